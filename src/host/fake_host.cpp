@@ -1,1 +1,209 @@
-// (to be written)
+#include "host/fake_host.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace torvel {
+
+namespace {
+
+HostFault faultFor(const std::map<std::string, HostFault>& faults, const std::string& path) {
+    auto it = faults.find(path);
+    return it == faults.end() ? HostFault::None : it->second;
+}
+
+}  // namespace
+
+FakeHost::FakeHost() {
+    nodes_["/"] = Node{Node::Directory, {}, true, nextInode_++};
+    addDirectory(workingDirectoryPath);
+}
+
+std::string FakeHost::parentOf(const std::string& path) {
+    std::size_t slash = path.find_last_of('/');
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+void FakeHost::addDirectory(const std::string& path) {
+    if (path == "/" || nodes_.count(path)) return;
+    addDirectory(parentOf(path));
+    nodes_[path] = Node{Node::Directory, {}, true, nextInode_++};
+}
+
+void FakeHost::addFile(const std::string& path, const std::string& content, bool writable) {
+    addDirectory(parentOf(path));
+    nodes_[path] = Node{Node::File, content, writable, nextInode_++};
+}
+
+void FakeHost::addDevice(const std::string& path) {
+    addDirectory(parentOf(path));
+    nodes_[path] = Node{Node::Device, {}, true, nextInode_++};
+}
+
+bool FakeHost::exists(const std::string& path) const { return nodes_.count(path) != 0; }
+
+std::string FakeHost::contentOf(const std::string& path) const {
+    auto it = nodes_.find(path);
+    return it == nodes_.end() ? std::string() : it->second.content;
+}
+
+int FakeHost::openHandles() const { return static_cast<int>(handles_.size()); }
+
+HostFault FakeHost::lookUp(const std::string& path, Node*& node) {
+    // Every directory part must be a directory.
+    for (std::string dir = parentOf(path);; dir = parentOf(dir)) {
+        auto it = nodes_.find(dir);
+        if (it != nodes_.end() && it->second.kind != Node::Directory)
+            return HostFault::PathNotFound;
+        if (it == nodes_.end()) {
+            // A missing directory: the system reports the file as not found.
+            node = nullptr;
+            return HostFault::NotFound;
+        }
+        if (dir == "/") break;
+    }
+    auto it = nodes_.find(path);
+    if (it == nodes_.end()) {
+        node = nullptr;
+        return HostFault::NotFound;
+    }
+    node = &it->second;
+    return HostFault::None;
+}
+
+HostFault FakeHost::open(const std::string& path, bool forWriting, FileHandle& handle) {
+    if (HostFault fault = faultFor(openFaults, path); fault != HostFault::None) return fault;
+    Node* node;
+    if (HostFault fault = lookUp(path, node); fault != HostFault::None) return fault;
+    if (forWriting) {
+        if (node->kind == Node::Directory) return HostFault::IsDirectory;
+        if (readOnlyFileSystem && node->kind == Node::File) return HostFault::ReadOnly;
+        if (!node->writable) return HostFault::AccessDenied;
+    }
+    handle = nextHandle_++;
+    handles_[handle] = Handle{path, forWriting};
+    return HostFault::None;
+}
+
+HostFault FakeHost::openForReading(const std::string& path, FileHandle& handle) {
+    return open(path, false, handle);
+}
+
+HostFault FakeHost::openForWriting(const std::string& path, FileHandle& handle) {
+    return open(path, true, handle);
+}
+
+HostFault FakeHost::createFile(const std::string& path) {
+    if (HostFault fault = faultFor(createFaults, path); fault != HostFault::None) return fault;
+    if (readOnlyFileSystem) return HostFault::ReadOnly;
+    auto parent = nodes_.find(parentOf(path));
+    if (parent == nodes_.end()) return HostFault::NotFound;
+    if (parent->second.kind != Node::Directory) return HostFault::PathNotFound;
+    if (nodes_.count(path)) return HostFault::Other;
+    nodes_[path] = Node{Node::File, {}, true, nextInode_++};
+    return HostFault::None;
+}
+
+HostFault FakeHost::readFile(FileHandle handle, char* buffer, std::size_t size,
+                             std::size_t& got) {
+    got = 0;
+    if (handle == standardInput()) {
+        got = std::min(size, standardInputBytes.size() - inputPosition_);
+        std::memcpy(buffer, standardInputBytes.data() + inputPosition_, got);
+        inputPosition_ += got;
+        return HostFault::None;
+    }
+    auto it = handles_.find(handle);
+    if (it == handles_.end()) return HostFault::Other;
+    Handle& h = it->second;
+    if (HostFault fault = faultFor(readFaults, h.path); fault != HostFault::None) return fault;
+    const Node& node = nodes_.at(h.path);
+    if (node.kind == Node::Directory) return HostFault::IsDirectory;
+    got = std::min(size, node.content.size() - std::min(node.content.size(), h.position));
+    std::memcpy(buffer, node.content.data() + h.position, got);
+    h.position += got;
+    return HostFault::None;
+}
+
+HostFault FakeHost::writeFile(FileHandle handle, const char* bytes, std::size_t size,
+                              std::size_t& stored) {
+    stored = 0;
+    if (handle == standardOutput()) {
+        console.append(bytes, size);
+        stored = size;
+        return HostFault::None;
+    }
+    auto it = handles_.find(handle);
+    if (it == handles_.end() || !it->second.forWriting) return HostFault::Other;
+    Handle& h = it->second;
+    writeSizes.push_back(size);
+    if (HostFault fault = faultFor(writeFaults, h.path); fault != HostFault::None) return fault;
+    Node& node = nodes_.at(h.path);
+    if (node.kind == Node::Device) {
+        console.append(bytes, size);
+        stored = size;
+        return HostFault::None;
+    }
+    std::size_t fits = size;
+    if (diskSpace) fits = std::min(size, *diskSpace);
+    node.content.resize(std::max(node.content.size(), h.position + fits));
+    node.content.replace(h.position, fits, bytes, fits);
+    h.position += fits;
+    stored = fits;
+    if (diskSpace) *diskSpace -= fits;
+    return fits < size ? HostFault::NoSpace : HostFault::None;
+}
+
+HostFault FakeHost::truncateFile(FileHandle handle) {
+    auto it = handles_.find(handle);
+    if (it == handles_.end()) return HostFault::Other;
+    if (HostFault fault = faultFor(writeFaults, it->second.path); fault != HostFault::None)
+        return fault;
+    Node& node = nodes_.at(it->second.path);
+    if (node.kind == Node::File) node.content.clear();
+    it->second.position = 0;
+    return HostFault::None;
+}
+
+HostFault FakeHost::closeFile(FileHandle handle) {
+    auto it = handles_.find(handle);
+    if (it == handles_.end()) return HostFault::Other;
+    const std::string path = it->second.path;
+    handles_.erase(it);
+    return faultFor(closeFaults, path);
+}
+
+HostFault FakeHost::statusOf(const std::string& path, FileStatus& status) {
+    Node* node;
+    if (HostFault fault = lookUp(path, node); fault != HostFault::None) return fault;
+    status = FileStatus{node->kind == Node::Directory, node->kind == Node::Device,
+                        node->writable, 1, node->inode};
+    return HostFault::None;
+}
+
+HostFault FakeHost::statusOfHandle(FileHandle handle, FileStatus& status) {
+    auto it = handles_.find(handle);
+    if (it == handles_.end()) return HostFault::Other;
+    return statusOf(it->second.path, status);
+}
+
+HostFault FakeHost::listDirectory(const std::string& path, std::vector<std::string>& names) {
+    names.clear();
+    Node* node;
+    if (HostFault fault = lookUp(path, node); fault != HostFault::None) return fault;
+    if (node->kind != Node::Directory) return HostFault::PathNotFound;
+    const std::string prefix = path == "/" ? "/" : path + "/";
+    for (const auto& [name, entry] : nodes_) {
+        if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
+            name.find('/', prefix.size()) == std::string::npos)
+            names.push_back(name.substr(prefix.size()));
+    }
+    return HostFault::None;
+}
+
+bool FakeHost::isTerminal(FileHandle handle) {
+    return handle == standardInput() ? inputIsTerminal
+                                     : handle == standardOutput() && outputIsTerminal;
+}
+
+}  // namespace torvel

@@ -1,1 +1,59 @@
-// (to be written)
+#include "run/words.h"
+
+namespace torvel {
+
+Text wordArray[WordSlots];
+
+namespace {
+
+char upperChar(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+}  // namespace
+
+Int16 splitWords(const Text& text, Text* words, Int16 cap) {
+    const Text work = trimText(text);
+    std::size_t at = 0;  // start of the unscanned rest of work
+    Int16 count = 0;
+    for (;;) {
+        while (at < work.size() && work[at] == ' ') ++at;
+        std::size_t end = at;
+        while (end < work.size() && work[end] != ' ' && work[end] != '#') ++end;
+        words[count] = work.substr(at, end - at);
+        ++count;
+        // Go on only after a word that ended at a blank, and while there is room.
+        if (end >= work.size() || count >= cap || work[end] == '#') return count;
+        at = end;
+    }
+}
+
+Int16 findChar(const Text& text, Int16 start, const Text& ch) {
+    if (ch.empty() || start < 1) return -1;
+    const char target = upperChar(ch[0]);
+    for (std::size_t pos = static_cast<std::size_t>(start); pos <= text.size(); ++pos) {
+        if (upperChar(text[pos - 1]) == target) {
+            // Positions are int16; a text longer than that is searched only that far.
+            return pos <= 32767 ? static_cast<Int16>(pos) : Int16{-1};
+        }
+        if (pos >= 32767) break;
+    }
+    return -1;
+}
+
+Text trimText(const Text& text) {
+    std::size_t first = text.find_first_not_of(' ');
+    if (first == Text::npos) return {};
+    std::size_t last = text.find_last_not_of(' ');
+    return text.substr(first, last - first + 1);
+}
+
+Text upperText(const Text& text) {
+    Text upper = text;
+    for (char& c : upper) c = upperChar(c);
+    return upper;
+}
+
+void resetWords() {
+    for (Text& word : wordArray) word.clear();
+}
+
+}  // namespace torvel

@@ -1,1 +1,281 @@
-// (to be written)
+#include "textio/files.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "run/words.h"
+#include "textio/run_error.h"
+
+namespace torvel {
+
+namespace {
+
+constexpr std::size_t MaxFullNameLength = 129;
+
+struct OpenFile {
+    Text fullName;  // empty for a built-in device
+    bool hasIdentity = false;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::unique_ptr<TextReader> reader;
+    std::unique_ptr<TextWriter> writer;
+
+    bool isOpen() const { return reader ? reader->isOpen() : writer && writer->isOpen(); }
+};
+
+Host* theHost = nullptr;
+std::vector<OpenFile> openFiles;
+
+enum class Device { None, Keyboard, Screen, Console, Unserved };
+
+Device builtInDevice(const Text& name) {
+    if (name.size() < 5 || name[4] != ':') return Device::None;
+    const Text prefix = upperText(name.substr(0, 4));
+    if (prefix == "KYBD") return Device::Keyboard;
+    if (prefix == "SCRN") return Device::Screen;
+    if (prefix == "CONS") return Device::Console;
+    for (const char* other : {"COM1", "COM2", "LPT1", "LPT2", "LPT3", "PIPE"})
+        if (prefix == other) return Device::Unserved;
+    return Device::None;
+}
+
+bool isSeparator(char c) { return c == '\\' || c == '/'; }
+
+void checkCharacters(const Text& name) {
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(name[i]);
+        if (c < 0x20) raiseRunError(ErrBadFileName);
+        if (c == ':' && i == 1) continue;
+        if (Text("\"+,:;<=>[]|*?").find(static_cast<char>(c)) != Text::npos)
+            raiseRunError(ErrBadFileName);
+    }
+}
+
+struct Component {
+    std::string text;
+    bool typed;  // from the name as typed, so its host spelling is still to be found
+};
+
+std::vector<Component> splitPath(const std::string& path, bool typed) {
+    std::vector<Component> parts;
+    std::size_t at = 0;
+    while (at <= path.size()) {
+        std::size_t end = at;
+        while (end < path.size() && !isSeparator(path[end])) ++end;
+        if (end > at) parts.push_back({path.substr(at, end - at), typed});
+        at = end + 1;
+    }
+    return parts;
+}
+
+// The directory entry that a typed name part stands for: the exact spelling if there is one,
+// otherwise the first case variant in byte order, otherwise the typed spelling (a new file).
+std::string hostSpelling(const std::string& directory, const std::string& part) {
+    std::vector<std::string> names;
+    if (theHost->listDirectory(directory, names) != HostFault::None) return part;
+    const Text key = upperText(part);
+    const std::string* best = nullptr;
+    for (const std::string& name : names) {
+        if (name == part) return part;
+        if (upperText(name) == key && (best == nullptr || name < *best)) best = &name;
+    }
+    return best != nullptr ? *best : part;
+}
+
+std::string parentOf(const std::string& hostPath) {
+    std::size_t slash = hostPath.find_last_of('/');
+    return slash == 0 || slash == std::string::npos ? "/" : hostPath.substr(0, slash);
+}
+
+bool parentIsDirectory(const std::string& hostPath) {
+    FileStatus status;
+    return runHost().statusOf(parentOf(hostPath), status) == HostFault::None &&
+           status.isDirectory;
+}
+
+int openFaultNumber(HostFault fault, const std::string& hostPath) {
+    switch (fault) {
+        case HostFault::NotFound:
+            return parentIsDirectory(hostPath) ? ErrFileNotFound : ErrPathNotFound;
+        case HostFault::PathNotFound: return ErrPathNotFound;
+        case HostFault::Locked:
+        case HostFault::ReadOnly: return ErrPermissionDenied;
+        case HostFault::AccessDenied:
+        case HostFault::IsDirectory: return ErrPathFileAccess;
+        default: return 0;
+    }
+}
+
+OpenFile& addFile(const ResolvedName* name, FileHandle handle) {
+    OpenFile file;
+    if (name != nullptr) {
+        file.fullName = name->fullName;
+        FileStatus status;
+        if (runHost().statusOfHandle(handle, status) == HostFault::None) {
+            file.hasIdentity = true;
+            file.device = status.device;
+            file.inode = status.inode;
+        }
+    }
+    openFiles.push_back(std::move(file));
+    return openFiles.back();
+}
+
+// A directory is no file to read or write; a character device is read and written byte-exact.
+bool checkOpened(FileHandle handle) {
+    FileStatus status;
+    if (runHost().statusOfHandle(handle, status) != HostFault::None) {
+        runHost().closeFile(handle);
+        raiseRunError(ErrPathFileAccess);
+    }
+    if (status.isDirectory) {
+        runHost().closeFile(handle);
+        raiseRunError(ErrPathFileAccess);
+    }
+    return status.isCharDevice;
+}
+
+}  // namespace
+
+void useHost(Host& host) { theHost = &host; }
+
+Host& runHost() { return *theHost; }
+
+ResolvedName resolveName(const Text& typedName) {
+    checkCharacters(typedName);
+    Text rest = typedName;
+    if (typedName.size() >= 2 && typedName[1] == ':') {
+        if (upperText(typedName.substr(0, 1)) != "C") raiseRunError(ErrDeviceUnavailable);
+        rest = typedName.substr(2);
+    }
+
+    std::vector<Component> parts;
+    if (rest.empty() || !isSeparator(rest[0])) {
+        const std::string current = runHost().workingDirectory();
+        if (current.empty() || current[0] != '/') raiseRunError(ErrPathNotFound);
+        parts = splitPath(current, false);
+    }
+    for (Component& part : splitPath(rest, true)) {
+        if (part.text == ".") continue;
+        if (part.text == "..") {
+            if (parts.empty()) raiseRunError(ErrBadFileName);
+            parts.pop_back();
+            continue;
+        }
+        if (part.text[0] == '.' || std::count(part.text.begin(), part.text.end(), '.') > 1)
+            raiseRunError(ErrBadFileName);
+        parts.push_back(std::move(part));
+    }
+
+    ResolvedName name;
+    name.fullName = "C:\\";
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0) name.fullName += '\\';
+        name.fullName += upperText(parts[i].text);
+    }
+    if (name.fullName.size() > MaxFullNameLength) raiseRunError(ErrBadFileName);
+
+    for (const Component& part : parts) {
+        const std::string directory = name.hostPath.empty() ? "/" : name.hostPath;
+        name.hostPath += '/';
+        name.hostPath += part.typed ? hostSpelling(directory, part.text) : part.text;
+    }
+    if (name.hostPath.empty()) name.hostPath = "/";
+    return name;
+}
+
+TextReader& openReader(const Text& typedName) {
+    if (typedName.empty()) raiseRunError(ErrBadFileNameOrNumber);
+    switch (builtInDevice(typedName)) {
+        case Device::Keyboard:
+        case Device::Console: {
+            OpenFile& file = addFile(nullptr, -1);
+            Host& host = runHost();
+            file.reader = std::make_unique<TextReader>(host, host.standardInput(), true, false);
+            return *file.reader;
+        }
+        case Device::Screen:
+        case Device::Unserved: raiseRunError(ErrDeviceUnavailable);
+        case Device::None: break;
+    }
+    const ResolvedName name = resolveName(typedName);
+    FileHandle handle;
+    if (HostFault fault = runHost().openForReading(name.hostPath, handle);
+        fault != HostFault::None) {
+        const int number = openFaultNumber(fault, name.hostPath);
+        raiseRunError(number != 0 ? number : ErrFileNotFound);
+    }
+    const bool device = checkOpened(handle);
+    OpenFile& file = addFile(&name, handle);
+    file.reader = std::make_unique<TextReader>(runHost(), handle, device);
+    return *file.reader;
+}
+
+TextWriter& openWriter(const Text& typedName) {
+    if (typedName.empty()) raiseRunError(ErrBadFileNameOrNumber);
+    switch (builtInDevice(typedName)) {
+        case Device::Screen:
+        case Device::Console: {
+            OpenFile& file = addFile(nullptr, -1);
+            Host& host = runHost();
+            file.writer = std::make_unique<TextWriter>(host, host.standardOutput(), true, false);
+            return *file.writer;
+        }
+        case Device::Keyboard:
+        case Device::Unserved: raiseRunError(ErrDeviceUnavailable);
+        case Device::None: break;
+    }
+    const ResolvedName name = resolveName(typedName);
+    Host& host = runHost();
+
+    // The same file under another name (a link, another spelling) is the same file too.
+    FileStatus existing;
+    const bool exists = host.statusOf(name.hostPath, existing) == HostFault::None;
+    for (const OpenFile& file : openFiles) {
+        if (!file.isOpen()) continue;
+        if ((!file.fullName.empty() && file.fullName == name.fullName) ||
+            (exists && file.hasIdentity && file.device == existing.device &&
+             file.inode == existing.inode))
+            raiseRunError(ErrFileAlreadyOpen);
+    }
+    if (exists && existing.isDirectory) raiseRunError(ErrPathFileAccess);
+    // A file marked read-only stays unwritten even for a user whom the system would let write it.
+    if (exists && !existing.isCharDevice && !existing.anyWriteBit)
+        raiseRunError(ErrPathFileAccess);
+
+    FileHandle handle;
+    HostFault fault = host.openForWriting(name.hostPath, handle);
+    if (fault == HostFault::NotFound) {
+        if (!parentIsDirectory(name.hostPath)) raiseRunError(ErrPathNotFound);
+        switch (host.createFile(name.hostPath)) {
+            case HostFault::None: break;
+            case HostFault::AccessDenied: raiseRunError(ErrPathFileAccess);
+            case HostFault::ReadOnly:
+            case HostFault::Locked: raiseRunError(ErrPermissionDenied);
+            case HostFault::PathNotFound: raiseRunError(ErrPathNotFound);
+            default: raiseRunError(ErrTooManyFiles);
+        }
+        fault = host.openForWriting(name.hostPath, handle);
+        if (fault == HostFault::NotFound) raiseRunError(ErrFileNotFound);
+    }
+    if (fault != HostFault::None) {
+        const int number = openFaultNumber(fault, name.hostPath);
+        raiseRunError(number != 0 ? number : ErrTooManyFiles);
+    }
+    const bool device = checkOpened(handle);
+    OpenFile& file = addFile(&name, handle);
+    file.writer = std::make_unique<TextWriter>(host, handle, device);
+    return *file.writer;
+}
+
+void closeAll() {
+    for (OpenFile& file : openFiles) {
+        if (file.reader) file.reader->close();
+        if (file.writer) file.writer->close();
+    }
+}
+
+void resetFiles() { openFiles.clear(); }
+
+}  // namespace torvel

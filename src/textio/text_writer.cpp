@@ -1,1 +1,86 @@
-// (to be written)
+#include "textio/text_writer.h"
+
+#include "textio/run_error.h"
+
+namespace torvel {
+
+namespace {
+
+constexpr char CtrlZ = 0x1A;
+
+}  // namespace
+
+TextWriter::TextWriter(Host& host) : host_(host), console_(true) {}
+
+TextWriter::TextWriter(Host& host, FileHandle handle, bool device, bool ownsHandle)
+    : host_(host),
+      console_(false),
+      handle_(handle),
+      device_(device),
+      ownsHandle_(ownsHandle),
+      cutPending_(!device),
+      buffer_(device ? 1 : FileBufferSize) {}
+
+TextWriter::~TextWriter() {
+    if (open_ && ownsHandle_) host_.closeFile(handle_);
+}
+
+void TextWriter::writeText(std::string_view text) {
+    if (console_) {
+        host_.writeConsole(text);
+        return;
+    }
+    for (char c : text) {
+        if (device_ && c == CtrlZ) continue;
+        if (fill_ == buffer_.size()) transfer();
+        buffer_[fill_++] = c;
+    }
+    // A device receives every byte as it is written.
+    if (device_) transfer();
+}
+
+void TextWriter::endLine() { writeText("\r\n"); }
+
+void TextWriter::transfer() {
+    if (cutPending_) {
+        cutPending_ = false;
+        if (HostFault fault = host_.truncateFile(handle_); fault != HostFault::None)
+            failTransfer(fault, false);
+    }
+    if (fill_ == 0) return;
+    std::size_t stored = 0;
+    HostFault fault = host_.writeFile(handle_, buffer_.data(), fill_, stored);
+    if (fault != HostFault::None || stored < fill_) failTransfer(fault, stored < fill_);
+    fill_ = 0;
+}
+
+void TextWriter::failTransfer(HostFault fault, bool shortWrite) {
+    open_ = false;
+    fill_ = 0;
+    if (ownsHandle_) host_.closeFile(handle_);
+    int number;
+    if (fault == HostFault::Locked || fault == HostFault::ReadOnly)
+        number = ErrPermissionDenied;
+    else if (device_)
+        number = ErrDeviceIO;
+    else if (fault == HostFault::NoSpace || (shortWrite && fault == HostFault::None))
+        number = ErrDiskFull;
+    else
+        number = ErrPathFileAccess;
+    raiseRunError(number);
+}
+
+void TextWriter::close() {
+    if (console_ || !open_) return;
+    transfer();
+    open_ = false;
+    if (!ownsHandle_) return;
+    if (HostFault fault = host_.closeFile(handle_); fault != HostFault::None) {
+        // Some file systems report a failed write-back only at closing.
+        if (fault == HostFault::Locked || fault == HostFault::ReadOnly) raiseRunError(ErrPermissionDenied);
+        if (device_) raiseRunError(ErrDeviceIO);
+        raiseRunError(fault == HostFault::NoSpace ? ErrDiskFull : ErrPathFileAccess);
+    }
+}
+
+}  // namespace torvel

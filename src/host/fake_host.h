@@ -1,0 +1,88 @@
+// An in-memory Host for tests: a small file system of directories, files and character devices,
+// a console, and switches that make any call fail the way a real system can.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "host/host.h"
+
+namespace torvel {
+
+class FakeHost final : public Host {
+public:
+    FakeHost();
+
+    // The file system. Paths are absolute; parents are made as needed.
+    void addDirectory(const std::string& path);
+    void addFile(const std::string& path, const std::string& content, bool writable = true);
+    void addDevice(const std::string& path);
+    bool exists(const std::string& path) const;
+    std::string contentOf(const std::string& path) const;
+
+    std::string workingDirectoryPath = "/home/user";
+    std::string console;               // every byte written to the standard output
+    std::string standardInputBytes;    // what the standard input gives
+    bool inputIsTerminal = false;
+    bool outputIsTerminal = false;
+    int keysAwaited = 0;
+
+    // Failures to inject. A fault set for a path applies to the calls on that path.
+    std::map<std::string, HostFault> openFaults;
+    std::map<std::string, HostFault> createFaults;
+    std::map<std::string, HostFault> readFaults;
+    std::map<std::string, HostFault> closeFaults;
+    std::map<std::string, HostFault> writeFaults;
+    std::optional<std::size_t> diskSpace;  // bytes that still fit on the disk
+    bool readOnlyFileSystem = false;
+
+    std::vector<std::size_t> writeSizes;  // the size of every write to a file, in order
+    int openHandles() const;
+
+    HostFault openForReading(const std::string& path, FileHandle& handle) override;
+    HostFault openForWriting(const std::string& path, FileHandle& handle) override;
+    HostFault createFile(const std::string& path) override;
+    HostFault readFile(FileHandle handle, char* buffer, std::size_t size,
+                       std::size_t& got) override;
+    HostFault writeFile(FileHandle handle, const char* bytes, std::size_t size,
+                        std::size_t& stored) override;
+    HostFault truncateFile(FileHandle handle) override;
+    HostFault closeFile(FileHandle handle) override;
+    HostFault statusOf(const std::string& path, FileStatus& status) override;
+    HostFault statusOfHandle(FileHandle handle, FileStatus& status) override;
+    HostFault listDirectory(const std::string& path, std::vector<std::string>& names) override;
+    std::string workingDirectory() override { return workingDirectoryPath; }
+    FileHandle standardInput() override { return 0; }
+    FileHandle standardOutput() override { return 1; }
+    void writeConsole(std::string_view bytes) override { console.append(bytes); }
+    bool isTerminal(FileHandle handle) override;
+    void awaitKey() override { ++keysAwaited; }
+
+private:
+    struct Node {
+        enum Kind { Directory, File, Device } kind;
+        std::string content;
+        bool writable = true;
+        std::uint64_t inode = 0;
+    };
+    struct Handle {
+        std::string path;
+        bool forWriting;
+        std::size_t position = 0;
+    };
+
+    HostFault lookUp(const std::string& path, Node*& node);
+    HostFault open(const std::string& path, bool forWriting, FileHandle& handle);
+    static std::string parentOf(const std::string& path);
+
+    std::map<std::string, Node> nodes_;
+    std::map<FileHandle, Handle> handles_;
+    FileHandle nextHandle_ = 3;
+    std::uint64_t nextInode_ = 1;
+    std::size_t inputPosition_ = 0;
+};
+
+}  // namespace torvel

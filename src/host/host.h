@@ -1,0 +1,79 @@
+// The one seam over the operating system: files, console, process.
+//
+// Everything TORVEL asks of the system goes through a Host, so that every failure a real disk or
+// console can give can also be driven from a test through a fake host. A Host only passes calls
+// on and names what went wrong; which run-time error a fault becomes is decided by the callers.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace torvel {
+
+// Why a host call failed, as far as TORVEL tells failures apart.
+enum class HostFault {
+    None,
+    NotFound,          // no such file
+    PathNotFound,      // a directory part is missing or is not a directory
+    AccessDenied,      // refused for want of permission
+    Locked,            // a sharing or lock violation
+    ReadOnly,          // a read-only file system
+    IsDirectory,
+    NoSpace,           // disk full, quota exceeded, file size limit
+    NoDirectoryEntry,  // no entry could be made for a new file
+    Io,                // an input/output error of the device
+    Other,
+};
+
+using FileHandle = int;
+
+struct FileStatus {
+    bool isDirectory = false;
+    bool isCharDevice = false;
+    bool anyWriteBit = false;  // some write permission bit is set
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+};
+
+class Host {
+public:
+    virtual ~Host() = default;
+
+    // Opens an existing file; neither call creates or truncates.
+    virtual HostFault openForReading(const std::string& path, FileHandle& handle) = 0;
+    virtual HostFault openForWriting(const std::string& path, FileHandle& handle) = 0;
+    // Creates a new empty file and closes it again.
+    virtual HostFault createFile(const std::string& path) = 0;
+    // Reads up to size bytes; got is 0 at the end of the file.
+    virtual HostFault readFile(FileHandle handle, char* buffer, std::size_t size,
+                               std::size_t& got) = 0;
+    // Writes the bytes; stored tells how many reached the file, also when the write failed.
+    virtual HostFault writeFile(FileHandle handle, const char* bytes, std::size_t size,
+                                std::size_t& stored) = 0;
+    // Cuts the file to length 0.
+    virtual HostFault truncateFile(FileHandle handle) = 0;
+    virtual HostFault closeFile(FileHandle handle) = 0;
+
+    // Status of a path (links followed) or of an open file.
+    virtual HostFault statusOf(const std::string& path, FileStatus& status) = 0;
+    virtual HostFault statusOfHandle(FileHandle handle, FileStatus& status) = 0;
+    // The names in a directory, without "." and "..".
+    virtual HostFault listDirectory(const std::string& path, std::vector<std::string>& names) = 0;
+    // The absolute path of the working directory.
+    virtual std::string workingDirectory() = 0;
+
+    // The standard streams, usable as file handles of character devices; never closed.
+    virtual FileHandle standardInput() = 0;
+    virtual FileHandle standardOutput() = 0;
+    // Writes to the standard output at once, unbuffered; failures are ignored.
+    virtual void writeConsole(std::string_view bytes) = 0;
+    virtual bool isTerminal(FileHandle handle) = 0;
+    // After a short pause, discards waiting key presses and waits for one, without echo; the
+    // terminal's mode is restored however the wait ends.
+    virtual void awaitKey() = 0;
+};
+
+}  // namespace torvel

@@ -1,0 +1,32 @@
+// The Host of a real POSIX system.
+#pragma once
+
+#include "host/host.h"
+
+namespace torvel {
+
+class PosixHost final : public Host {
+public:
+    PosixHost();
+
+    HostFault openForReading(const std::string& path, FileHandle& handle) override;
+    HostFault openForWriting(const std::string& path, FileHandle& handle) override;
+    HostFault createFile(const std::string& path) override;
+    HostFault readFile(FileHandle handle, char* buffer, std::size_t size,
+                       std::size_t& got) override;
+    HostFault writeFile(FileHandle handle, const char* bytes, std::size_t size,
+                        std::size_t& stored) override;
+    HostFault truncateFile(FileHandle handle) override;
+    HostFault closeFile(FileHandle handle) override;
+    HostFault statusOf(const std::string& path, FileStatus& status) override;
+    HostFault statusOfHandle(FileHandle handle, FileStatus& status) override;
+    HostFault listDirectory(const std::string& path, std::vector<std::string>& names) override;
+    std::string workingDirectory() override;
+    FileHandle standardInput() override { return 0; }
+    FileHandle standardOutput() override { return 1; }
+    void writeConsole(std::string_view bytes) override;
+    bool isTerminal(FileHandle handle) override;
+    void awaitKey() override;
+};
+
+}  // namespace torvel

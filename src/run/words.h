@@ -1,0 +1,30 @@
+// Word splitting and the small text operations that several phases share.
+//
+// A blank is 20h and nothing else; upper-casing changes a to z only. Positions count from 1.
+#pragma once
+
+#include "textio/text.h"
+
+namespace torvel {
+
+inline constexpr Int16 MaxWords = 10;
+inline constexpr int WordSlots = 11;
+
+// The program's one word array. A split writes only the slots of the words it finds, so later
+// slots keep what an earlier split left there.
+extern Text wordArray[WordSlots];
+
+// Splits text into blank-separated words, filling words from slot 0; '#' ends the scan. Returns
+// the number of words stored, at least 1 and at most cap.
+Int16 splitWords(const Text& text, Text* words, Int16 cap);
+
+// The position of the first character from start on that equals the first character of ch,
+// ignoring the case of a to z; -1 when there is none.
+Int16 findChar(const Text& text, Int16 start, const Text& ch);
+
+Text trimText(const Text& text);
+Text upperText(const Text& text);
+
+void resetWords();
+
+}  // namespace torvel

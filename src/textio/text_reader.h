@@ -1,0 +1,70 @@
+// The reader of one input file: whole lines, or one field at a time converted to a type.
+//
+// These are the lexical rules of both input files. A read takes exactly one line or field and the
+// delimiter that belongs to it, and leaves everything else for the next read. The data end at the
+// end of the file or at a Ctrl-Z (a device reader knows no Ctrl-Z); once met, the end is final.
+// Every failure raises a RunError: 62 for a read that starts at the end of data, 14 for a line or
+// field too long to hold, 6 and 13 from the number conversions, and 70, 75 or 57 when the system
+// refuses a read (the file is closed first).
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "host/host.h"
+#include "textio/text.h"
+
+namespace torvel {
+
+// The longest line or field a reader holds; longer ones are RunError 14.
+inline constexpr std::size_t MaxTextLength = std::size_t{64} << 20;
+
+class TextReader {
+public:
+    TextReader(Host& host, FileHandle handle, bool device, bool ownsHandle = true);
+    TextReader(const TextReader&) = delete;
+    TextReader& operator=(const TextReader&) = delete;
+    ~TextReader();
+
+    Text readLine();
+    Int16 readInt16();
+    Int32 readInt32();
+    float readSingle();
+    Text readText();
+    // True at the end of data; consumes nothing.
+    bool atEnd();
+
+    // Closes the file; a failed close is reported as the run-time error it gives.
+    void close();
+    bool isOpen() const { return open_; }
+    FileHandle handle() const { return handle_; }
+
+    // How many bytes of the file have been consumed, and how many line ends among them: where
+    // reading stopped, for reports.
+    std::size_t consumedBytes() const { return consumedBefore_ + position_; }
+
+private:
+    enum class Column { Numeric, UnquotedText, QuotedText, Line };
+    static constexpr int EndOfData = -1;
+
+    int nextByte();
+    void stepBack();
+    Text collect(Column column, int first);
+    Text collectNumericField();
+    void lineEndRule();
+    void delimiterRule();
+    void failRead(HostFault fault);
+
+    Host& host_;
+    FileHandle handle_;
+    bool device_;
+    bool ownsHandle_;
+    bool open_ = true;
+    bool atEndFlag_ = false;
+    std::vector<char> buffer_;
+    std::size_t position_ = 0;  // next byte in buffer_
+    std::size_t filled_ = 0;
+    std::size_t consumedBefore_ = 0;
+};
+
+}  // namespace torvel

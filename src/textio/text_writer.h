@@ -1,0 +1,55 @@
+// Writers of text and line ends: the file writer of the output file, and the console writer.
+//
+// The file writer gathers bytes in a 512-byte buffer and hands the system one block per full
+// buffer, and a last short block when it is closed. Until its first transfer the file keeps its
+// old content (cut pending); that transfer cuts it to length 0 first. On a character device the
+// buffer holds one byte, nothing is cut, and a Ctrl-Z is never passed on. The console writer
+// passes every byte at once. A refused or short transfer closes the file and raises a RunError:
+// 61 on a disk file that stored too few bytes, 57 on a device, 70 or 75 for a refused write.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+#include "host/host.h"
+#include "textio/text.h"
+
+namespace torvel {
+
+inline constexpr std::size_t FileBufferSize = 512;
+
+class TextWriter {
+public:
+    // The console writer.
+    explicit TextWriter(Host& host);
+    // A file writer on an open handle; a device writer when device is set.
+    TextWriter(Host& host, FileHandle handle, bool device, bool ownsHandle = true);
+    TextWriter(const TextWriter&) = delete;
+    TextWriter& operator=(const TextWriter&) = delete;
+    ~TextWriter();
+
+    void writeText(std::string_view text);
+    void endLine();
+
+    // Transfers what the buffer holds (making a pending cut) and closes the file.
+    void close();
+    bool isOpen() const { return open_; }
+    FileHandle handle() const { return handle_; }
+
+private:
+    void transfer();
+    [[noreturn]] void failTransfer(HostFault fault, bool shortWrite);
+
+    Host& host_;
+    bool console_;
+    FileHandle handle_ = -1;
+    bool device_ = false;
+    bool ownsHandle_ = false;
+    bool open_ = true;
+    bool cutPending_ = false;
+    std::vector<char> buffer_;
+    std::size_t fill_ = 0;
+};
+
+}  // namespace torvel
