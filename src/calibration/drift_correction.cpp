@@ -72,7 +72,9 @@ void computeChannel(int ch) {
 
 }  // namespace
 
-Int16 isReference(Int16 recordType) { return recordType == ReferenceRecord ? 1 : 0; }
+Int16 isReference(Int16 recordType) {
+    return recordType == ReferenceRecord ? 1 : 0;
+}
 
 void computeConcentrations() {
     for (int ch = 0; ch < channelCount; ++ch) computeChannel(ch);

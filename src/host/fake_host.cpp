@@ -40,33 +40,46 @@ void FakeHost::addDevice(const std::string& path) {
     nodes_[path] = Node{Node::Device, {}, true, nextInode_++};
 }
 
-bool FakeHost::exists(const std::string& path) const { return nodes_.count(path) != 0; }
+void FakeHost::addLink(const std::string& path, const std::string& target) {
+    addDirectory(parentOf(path));
+    links_[path] = target;
+}
+
+std::string FakeHost::follow(const std::string& path) const {
+    std::string target = path;
+    for (int hops = 0; hops < 8; ++hops) {
+        auto it = links_.find(target);
+        if (it == links_.end()) break;
+        target = it->second;
+    }
+    return target;
+}
+
+bool FakeHost::exists(const std::string& path) const {
+    return links_.count(path) != 0 || nodes_.count(path) != 0;
+}
 
 std::string FakeHost::contentOf(const std::string& path) const {
-    auto it = nodes_.find(path);
+    auto it = nodes_.find(follow(path));
     return it == nodes_.end() ? std::string() : it->second.content;
 }
 
 int FakeHost::openHandles() const { return static_cast<int>(handles_.size()); }
 
 HostFault FakeHost::lookUp(const std::string& path, Node*& node) {
-    // Every directory part must be a directory.
-    for (std::string dir = parentOf(path);; dir = parentOf(dir)) {
-        auto it = nodes_.find(dir);
-        if (it != nodes_.end() && it->second.kind != Node::Directory)
-            return HostFault::PathNotFound;
-        if (it == nodes_.end()) {
-            // A missing directory: the system reports the file as not found.
-            node = nullptr;
-            return HostFault::NotFound;
-        }
-        if (dir == "/") break;
+    node = nullptr;
+    // The directory parts from the root down, as a real system walks them: the first one that
+    // is missing makes the file not found, the first one that is no directory the path.
+    std::vector<std::string> directories;
+    for (std::string dir = parentOf(path); dir != "/"; dir = parentOf(dir))
+        directories.push_back(dir);
+    for (auto dir = directories.rbegin(); dir != directories.rend(); ++dir) {
+        auto it = nodes_.find(follow(*dir));
+        if (it == nodes_.end()) return HostFault::NotFound;
+        if (it->second.kind != Node::Directory) return HostFault::PathNotFound;
     }
-    auto it = nodes_.find(path);
-    if (it == nodes_.end()) {
-        node = nullptr;
-        return HostFault::NotFound;
-    }
+    auto it = nodes_.find(follow(path));
+    if (it == nodes_.end()) return HostFault::NotFound;
     node = &it->second;
     return HostFault::None;
 }
@@ -81,7 +94,7 @@ HostFault FakeHost::open(const std::string& path, bool forWriting, FileHandle& h
         if (!node->writable) return HostFault::AccessDenied;
     }
     handle = nextHandle_++;
-    handles_[handle] = Handle{path, forWriting};
+    handles_[handle] = Handle{follow(path), forWriting};
     return HostFault::None;
 }
 
@@ -96,10 +109,10 @@ HostFault FakeHost::openForWriting(const std::string& path, FileHandle& handle) 
 HostFault FakeHost::createFile(const std::string& path) {
     if (HostFault fault = faultFor(createFaults, path); fault != HostFault::None) return fault;
     if (readOnlyFileSystem) return HostFault::ReadOnly;
-    auto parent = nodes_.find(parentOf(path));
-    if (parent == nodes_.end()) return HostFault::NotFound;
-    if (parent->second.kind != Node::Directory) return HostFault::PathNotFound;
-    if (nodes_.count(path)) return HostFault::Other;
+    Node* parent;
+    if (HostFault fault = lookUp(parentOf(path), parent); fault != HostFault::None) return fault;
+    if (parent->kind != Node::Directory) return HostFault::PathNotFound;
+    if (exists(path)) return HostFault::Other;
     nodes_[path] = Node{Node::File, {}, true, nextInode_++};
     return HostFault::None;
 }
@@ -192,12 +205,18 @@ HostFault FakeHost::listDirectory(const std::string& path, std::vector<std::stri
     Node* node;
     if (HostFault fault = lookUp(path, node); fault != HostFault::None) return fault;
     if (node->kind != Node::Directory) return HostFault::PathNotFound;
-    const std::string prefix = path == "/" ? "/" : path + "/";
-    for (const auto& [name, entry] : nodes_) {
+    const std::string directory = follow(path);
+    const std::string prefix = directory == "/" ? "/" : directory + "/";
+    auto take = [&](const std::string& name) {
         if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
             name.find('/', prefix.size()) == std::string::npos)
             names.push_back(name.substr(prefix.size()));
-    }
+    };
+    for (const auto& entry : nodes_) take(entry.first);
+    for (const auto& entry : links_) take(entry.first);
+    // A real directory is listed in no particular order; reversed, no caller can count on
+    // byte order.
+    std::sort(names.rbegin(), names.rend());
     return HostFault::None;
 }
 

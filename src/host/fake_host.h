@@ -20,6 +20,9 @@ public:
     void addDirectory(const std::string& path);
     void addFile(const std::string& path, const std::string& content, bool writable = true);
     void addDevice(const std::string& path);
+    // A second name for the node at target, as a symbolic or a hard link gives: every call on
+    // path acts on target.
+    void addLink(const std::string& path, const std::string& target);
     bool exists(const std::string& path) const;
     std::string contentOf(const std::string& path) const;
 
@@ -76,9 +79,11 @@ private:
 
     HostFault lookUp(const std::string& path, Node*& node);
     HostFault open(const std::string& path, bool forWriting, FileHandle& handle);
+    std::string follow(const std::string& path) const;
     static std::string parentOf(const std::string& path);
 
     std::map<std::string, Node> nodes_;
+    std::map<std::string, std::string> links_;
     std::map<FileHandle, Handle> handles_;
     FileHandle nextHandle_ = 3;
     std::uint64_t nextInode_ = 1;

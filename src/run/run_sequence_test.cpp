@@ -1,1 +1,348 @@
-// (to be written)
+#include "run/run_sequence.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "host/fake_host.h"
+
+namespace torvel {
+namespace {
+
+using namespace std::string_literals;
+
+const std::string Usage = "Required Syntax:  TORVEL realtimeResultsFile calConcFile outputFile\r\n";
+const std::string Dir = "/home/user/";  // the working directory
+const std::string Prompt = "\r\nHit any key to return to system\r\n";
+
+// One results record: 16 fields, of which the channel, signal, type, seconds, day,
+// temperature and pressure are used.
+std::string record(int channel, int signal, int type, int seconds, int day = 100) {
+    return "0,0," + std::to_string(channel) + ",0,0,0,0," + std::to_string(signal) + ",0," +
+           std::to_string(type) + "," + std::to_string(seconds) + "," + std::to_string(day) +
+           ",0,0,20,1000\r\n";
+}
+
+// Channel CO2: a reference (signal 100) at 0 s and at 128 s and samples (signal 50) between,
+// one a second from 1 s on. With all temperatures and pressures equal and 128 a power of two,
+// every interpolation is exact and each sample's concentration is 50 / 100 x 400 = 200.
+std::string resultsWithSamples(int samples) {
+    std::string text = "CO2\r\nline two\r\n" + record(1, 100, 1, 0);
+    for (int t = 1; t <= samples; ++t) text += record(1, 50, 2, t);
+    return text + record(1, 100, 1, 128);
+}
+
+const std::string Calibration = "CO2 400\r\n";
+
+// The table of resultsWithSamples, written out by hand.
+std::string tableWithSamples(int samples) {
+    std::string table = "realtimeTSECS\trealtimeCO2\r\n";
+    for (int t = 1; t <= samples; ++t) table += std::to_string(t) + "\t200\r\n";
+    return table;
+}
+
+const std::regex ReportLine(
+    "\r\n([^\r\n]+) in module TORVEL   at address [0-9A-F]{4}:[0-9A-F]{4}\r\n");
+
+// The messages of the reports on the console, in order; fails when the console holds anything
+// else.
+std::vector<std::string> reportedMessages(const std::string& console) {
+    std::vector<std::string> messages;
+    std::string rest = console;
+    std::smatch match;
+    while (std::regex_search(rest, match, ReportLine, std::regex_constants::match_continuous)) {
+        messages.push_back(match[1]);
+        rest = match.suffix();
+    }
+    EXPECT_EQ(rest, "") << "after the reports on the console";
+    return messages;
+}
+
+class RunSequenceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        host.addFile(Dir + "res.dat", resultsWithSamples(1));
+        host.addFile(Dir + "cal.dat", Calibration);
+    }
+
+    int run(const std::vector<Text>& arguments) { return runSequence(host, arguments); }
+
+    std::map<std::string, std::string> files() {
+        std::map<std::string, std::string> entries;
+        std::vector<std::string> names;
+        host.listDirectory("/home/user", names);
+        for (const std::string& name : names) entries[name] = host.contentOf(Dir + name);
+        return entries;
+    }
+
+    FakeHost host;
+};
+
+TEST_F(RunSequenceTest, UsageLineForAnyWordCountButThree) {
+    host.addFile(Dir + "out.dat", "old\r\n");
+    const std::vector<Text> commandLines[] = {
+        {},
+        {""},
+        {"   "},
+        {"res.dat"},
+        {"res.dat", "cal.dat"},
+        {"res.dat", "cal.dat", "out.dat", "extra"},
+        {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"},
+        {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k"},
+        {"res.dat\tcal.dat", "out.dat"},  // a TAB separates no words
+        {"res.dat", "cal.dat", "out.dat", "#note"},
+        {"res.dat", "cal.dat", "out.dat #note"},
+        {"res.dat", "cal.dat", "new.dat", "extra"},
+    };
+    const auto before = files();
+    for (const std::vector<Text>& arguments : commandLines) {
+        SCOPED_TRACE(testing::PrintToString(arguments));
+        host.console.clear();
+        EXPECT_EQ(run(arguments), 2);
+        EXPECT_EQ(host.console, Usage);
+        EXPECT_EQ(files(), before);
+        EXPECT_TRUE(host.writeSizes.empty());
+        EXPECT_EQ(host.openHandles(), 0);
+    }
+}
+
+TEST_F(RunSequenceTest, UsageLineAwaitsNoKeyOnATerminal) {
+    host.inputIsTerminal = host.outputIsTerminal = true;
+    EXPECT_EQ(run({"a", "b"}), 2);
+    EXPECT_EQ(host.console, Usage);
+    EXPECT_EQ(host.keysAwaited, 0);
+}
+
+TEST_F(RunSequenceTest, NormalRunWritesTheTableAndNothingElse) {
+    host.addFile(Dir + "out.dat", "an old table, longer than the new one\r\n");
+    struct Case {
+        const char* name;
+        std::vector<Text> arguments;
+        std::string output;
+    };
+    const Case cases[] = {
+        {"plain", {"res.dat", "cal.dat", "out.dat"}, "out.dat"},
+        {"blanks around the words", {"  res.dat ", " cal.dat", "", "out.dat  "}, "out.dat"},
+        {"a comment right after the third word", {"res.dat", "cal.dat", "out.dat#note"}, "out.dat"},
+        {"upper case", {"RES.DAT", "CAL.DAT", "OUT.DAT"}, "out.dat"},
+        {"a new output in the spelling typed", {"res.dat", "cal.dat", "New.Out"}, "New.Out"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.console.clear();
+        EXPECT_EQ(run(c.arguments), 0);
+        EXPECT_EQ(host.console, "");
+        EXPECT_EQ(host.contentOf(Dir + c.output), tableWithSamples(1));
+        EXPECT_EQ(host.contentOf(Dir + "res.dat"), resultsWithSamples(1));
+        EXPECT_EQ(host.contentOf(Dir + "cal.dat"), Calibration);
+        EXPECT_EQ(host.openHandles(), 0);
+    }
+}
+
+TEST_F(RunSequenceTest, NormalRunOnATerminalAwaitsNoKey) {
+    host.inputIsTerminal = host.outputIsTerminal = true;
+    EXPECT_EQ(run({"res.dat", "cal.dat", "out.dat"}), 0);
+    EXPECT_EQ(host.console, "");
+    EXPECT_EQ(host.keysAwaited, 0);
+}
+
+TEST_F(RunSequenceTest, EmptyThirdWordFailsAfterBothInputsAreOpened) {
+    EXPECT_EQ(run({"res.dat", "cal.dat", "#note"}), 1);
+    EXPECT_EQ(reportedMessages(host.console), std::vector<std::string>{"Bad file name or number"});
+
+    // The calibration file is opened before the output name is looked at.
+    host.console.clear();
+    EXPECT_EQ(run({"res.dat", "missing.dat", "#note"}), 1);
+    EXPECT_EQ(reportedMessages(host.console), std::vector<std::string>{"File not found"});
+}
+
+TEST_F(RunSequenceTest, ReportIsOneLineBetweenLineEnds) {
+    EXPECT_EQ(run({"missing.dat", "cal.dat", "out.dat"}), 1);
+    std::smatch match;
+    ASSERT_TRUE(std::regex_match(host.console, match, ReportLine)) << host.console;
+    EXPECT_EQ(match[1], "File not found");
+    EXPECT_EQ(host.keysAwaited, 0);
+
+    // The location names the place of the failure: the same in every run.
+    const std::string first = host.console;
+    host.console.clear();
+    EXPECT_EQ(run({"missing.dat", "cal.dat", "out.dat"}), 1);
+    EXPECT_EQ(host.console, first);
+}
+
+TEST_F(RunSequenceTest, KeyPromptOnlyWhenBothStreamsAreTerminals) {
+    struct Case {
+        bool input;
+        bool output;
+    };
+    for (const Case c :
+         {Case{false, false}, Case{true, false}, Case{false, true}, Case{true, true}}) {
+        SCOPED_TRACE(testing::Message() << "input " << c.input << ", output " << c.output);
+        host = FakeHost();
+        host.inputIsTerminal = c.input;
+        host.outputIsTerminal = c.output;
+        EXPECT_EQ(run({"missing.dat", "cal.dat", "out.dat"}), 1);
+        const bool prompt = c.input && c.output;
+        const std::size_t reportEnd = host.console.size() - (prompt ? Prompt.size() : 0);
+        EXPECT_EQ(reportedMessages(host.console.substr(0, reportEnd)),
+                  std::vector<std::string>{"File not found"});
+        EXPECT_EQ(host.console.substr(reportEnd), prompt ? Prompt : "");
+        EXPECT_EQ(host.keysAwaited, prompt ? 1 : 0);
+    }
+}
+
+// What each failure leaves behind, by the step at which it comes.
+TEST_F(RunSequenceTest, FailureLeavesTheFilesAsItsStepDecides) {
+    const std::string old = "an old table\r\n";
+    const std::string bigTable = tableWithSamples(127);
+    struct Case {
+        const char* name;
+        std::function<void(FakeHost&)> prepare;
+        Text commandLine;
+        std::string message;
+        std::string output;  // after the run; "-" when there is none
+    };
+    auto withOutput = [old](std::function<void(FakeHost&)> more) {
+        return [old, more](FakeHost& h) {
+            h.addFile(Dir + "out.dat", old);
+            more(h);
+        };
+    };
+    auto nothing = [](FakeHost&) {};
+    auto bigResults = [](std::size_t diskSpace) {
+        return [diskSpace](FakeHost& h) {
+            h.addFile(Dir + "res.dat", resultsWithSamples(127));
+            h.diskSpace = diskSpace;
+        };
+    };
+    const Case cases[] = {
+        // The calibration file is never opened: its lock would give another error.
+        {"results missing, output unchanged",
+         withOutput([](FakeHost& h) { h.openFaults[Dir + "cal.dat"] = HostFault::Locked; }),
+         "missing.dat cal.dat out.dat", "File not found", old},
+        {"results missing, output not created", nothing, "missing.dat cal.dat out.dat",
+         "File not found", "-"},
+        {"calibration missing, output unchanged", withOutput(nothing),
+         "res.dat missing.dat out.dat", "File not found", old},
+        {"calibration missing, output not created", nothing, "res.dat missing.dat out.dat",
+         "File not found", "-"},
+        {"output named as the results file", nothing, "res.dat cal.dat .\\RES.DAT",
+         "File already open", "-"},
+        {"output named as the calibration file", nothing, "res.dat cal.dat cal.dat",
+         "File already open", "-"},
+        {"results end inside a record", withOutput([](FakeHost& h) {
+             h.addFile(Dir + "res.dat", "CO2\r\nline two\r\n0,0,1,0\r\n");
+         }),
+         "res.dat cal.dat out.dat", "Input past end of file", ""},
+        {"calibration file refuses a read",
+         withOutput([](FakeHost& h) { h.readFaults[Dir + "cal.dat"] = HostFault::Locked; }),
+         "res.dat cal.dat out.dat", "Permission denied", ""},
+        {"references of signal 0", withOutput([](FakeHost& h) {
+             h.addFile(Dir + "res.dat", "CO2\r\nline two\r\n" + record(1, 0, 1, 0) +
+                                            record(1, 50, 2, 30) + record(1, 0, 1, 60));
+         }),
+         "res.dat cal.dat out.dat", "Division by zero", ""},
+        {"disk full while the table is written", withOutput(bigResults(700)),
+         "res.dat cal.dat out.dat", "Disk full", bigTable.substr(0, 700)},
+        {"disk full at the last block", withOutput(bigResults(1030)), "res.dat cal.dat out.dat",
+         "Disk full", bigTable.substr(0, 1030)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host = FakeHost();
+        SetUp();
+        c.prepare(host);
+        const std::string results = host.contentOf(Dir + "res.dat");
+
+        EXPECT_EQ(run({c.commandLine}), 1);
+        EXPECT_EQ(reportedMessages(host.console), std::vector<std::string>{c.message});
+        if (c.output == "-")
+            EXPECT_FALSE(host.exists(Dir + "out.dat"));
+        else
+            EXPECT_EQ(host.contentOf(Dir + "out.dat"), c.output);
+        EXPECT_EQ(host.contentOf(Dir + "res.dat"), results);
+        EXPECT_EQ(host.contentOf(Dir + "cal.dat"), Calibration);
+        EXPECT_EQ(host.openHandles(), 0);
+    }
+}
+
+TEST_F(RunSequenceTest, FailureWhileClosingIsReportedToo) {
+    struct Case {
+        const char* name;
+        std::function<void(FakeHost&)> prepare;
+        std::vector<std::string> messages;
+        std::string output;
+    };
+    const Case cases[] = {
+        {"at the normal end",
+         [](FakeHost& h) { h.closeFaults[Dir + "out.dat"] = HostFault::NoSpace; },
+         {"Disk full"},
+         tableWithSamples(1)},
+        {"a reader at the normal end",
+         [](FakeHost& h) { h.closeFaults[Dir + "res.dat"] = HostFault::AccessDenied; },
+         {"Path/File access error"},
+         tableWithSamples(1)},
+        {"after a run-time error",
+         [](FakeHost& h) {
+             h.addFile(Dir + "res.dat", "CO2\r\n");
+             h.closeFaults[Dir + "out.dat"] = HostFault::NoSpace;
+         },
+         {"Input past end of file", "Disk full"},
+         ""},
+        {"two files after a run-time error",
+         [](FakeHost& h) {
+             h.addFile(Dir + "res.dat", "CO2\r\n");
+             h.closeFaults[Dir + "res.dat"] = HostFault::Locked;
+             h.closeFaults[Dir + "out.dat"] = HostFault::NoSpace;
+         },
+         {"Input past end of file", "Permission denied", "Disk full"},
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host = FakeHost();
+        SetUp();
+        host.addFile(Dir + "out.dat", "old\r\n");
+        c.prepare(host);
+        host.inputIsTerminal = host.outputIsTerminal = true;
+        EXPECT_EQ(run({"res.dat", "cal.dat", "out.dat"}), 1);
+        ASSERT_GE(host.console.size(), Prompt.size());
+        const std::size_t reportEnd = host.console.size() - Prompt.size();
+        EXPECT_EQ(reportedMessages(host.console.substr(0, reportEnd)), c.messages);
+        EXPECT_EQ(host.console.substr(reportEnd), Prompt);  // once, after every report
+        EXPECT_EQ(host.keysAwaited, 1);
+        EXPECT_EQ(host.contentOf(Dir + "out.dat"), c.output);
+        EXPECT_EQ(host.openHandles(), 0);
+    }
+}
+
+TEST_F(RunSequenceTest, SecondRunInOneProcessStartsClean) {
+    // A first run with two channels, both calibrated, that fails only at its end.
+    FakeHost first;
+    first.addFile(Dir + "res.dat", "CO2;CH4\r\nline two\r\n" + record(1, 100, 1, 0) +
+                                       record(2, 100, 1, 0) + record(1, 50, 2, 30) +
+                                       record(2, 50, 2, 30) + record(1, 100, 1, 60) +
+                                       record(2, 100, 1, 60));
+    first.addFile(Dir + "cal.dat", "CO2 400\r\nCH4 2\r\n");
+    first.closeFaults[Dir + "cal.dat"] = HostFault::Locked;
+    EXPECT_EQ(runSequence(first, {"res.dat", "cal.dat", "out.dat"}), 1);
+    EXPECT_EQ(first.contentOf(Dir + "out.dat"),
+              "realtimeTSECS\trealtimeCO2\trealtimeCH4\r\n"
+              "30\t200\t1\r\n");
+
+    // The second: one channel that no entry names, records of another day.
+    host.addFile(Dir + "res.dat", "CO2\r\nline two\r\n" + record(1, 100, 1, 10, 7) +
+                                      record(1, 50, 2, 20, 7) + record(1, 100, 1, 40, 7));
+    host.addFile(Dir + "cal.dat", "N2O 300\r\n");
+    EXPECT_EQ(run({"res.dat", "cal.dat", "out.dat"}), 0);
+    EXPECT_EQ(host.console, "");
+    EXPECT_EQ(host.contentOf(Dir + "out.dat"), "realtimeTSECS\trealtimeCO2\r\n20\t0\r\n");
+    EXPECT_EQ(host.openHandles(), 0);
+}
+
+}  // namespace
+}  // namespace torvel

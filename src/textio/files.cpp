@@ -57,12 +57,14 @@ struct Component {
     bool typed;  // from the name as typed, so its host spelling is still to be found
 };
 
+// A typed name separates its parts by either slash; a host path by '/' alone, since a
+// backslash is an ordinary character in a host's own directory names.
 std::vector<Component> splitPath(const std::string& path, bool typed) {
     std::vector<Component> parts;
     std::size_t at = 0;
     while (at <= path.size()) {
         std::size_t end = at;
-        while (end < path.size() && !isSeparator(path[end])) ++end;
+        while (end < path.size() && !(typed ? isSeparator(path[end]) : path[end] == '/')) ++end;
         if (end > at) parts.push_back({path.substr(at, end - at), typed});
         at = end + 1;
     }
@@ -256,8 +258,15 @@ TextWriter& openWriter(const Text& typedName) {
             case HostFault::PathNotFound: raiseRunError(ErrPathNotFound);
             default: raiseRunError(ErrTooManyFiles);
         }
-        fault = host.openForWriting(name.hostPath, handle);
-        if (fault == HostFault::NotFound) raiseRunError(ErrFileNotFound);
+        switch (fault = host.openForWriting(name.hostPath, handle)) {
+            case HostFault::None: break;
+            case HostFault::NotFound: raiseRunError(ErrFileNotFound);
+            case HostFault::Locked:
+            case HostFault::ReadOnly: raiseRunError(ErrPermissionDenied);
+            case HostFault::AccessDenied:
+            case HostFault::IsDirectory: raiseRunError(ErrPathFileAccess);
+            default: raiseRunError(ErrTooManyFiles);
+        }
     }
     if (fault != HostFault::None) {
         const int number = openFaultNumber(fault, name.hostPath);

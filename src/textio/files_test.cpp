@@ -1,1 +1,513 @@
-// (to be written)
+#include "textio/files.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "host/fake_host.h"
+#include "textio/run_error.h"
+
+namespace torvel {
+namespace {
+
+using namespace std::string_literals;
+
+// The number of the RunError that the action raises, or 0.
+int runErrorOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const RunError& error) {
+        return error.number();
+    }
+    return 0;
+}
+
+// The working directory is /home/user (C:\HOME\USER).
+class FilesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resetFiles();
+        useHost(host);
+        host.addFile("/home/user/Results.DAT", "results\r\n");
+        host.addFile("/home/user/cal.dat", "cal\r\n");
+        host.addFile("/home/user/sub/Cal.dat", "sub cal\r\n");
+        host.addFile("/home/other/x.dat", "x\r\n");
+        host.addFile("/top.dat", "top\r\n");
+    }
+    // The open files of a test live on its host: they go before the host does.
+    void TearDown() override { resetFiles(); }
+
+    void startOver() {
+        resetFiles();
+        host = FakeHost();
+        SetUp();
+    }
+
+    // Every name and content below a directory, to show that nothing was created or changed.
+    std::map<std::string, std::string> tree(const std::string& directory = "/") {
+        std::map<std::string, std::string> entries;
+        std::vector<std::string> names;
+        host.listDirectory(directory, names);
+        for (const std::string& name : names) {
+            const std::string path = (directory == "/" ? "" : directory) + "/" + name;
+            entries[path] = host.contentOf(path);
+            for (const auto& entry : tree(path)) entries.insert(entry);
+        }
+        return entries;
+    }
+
+    FakeHost host;
+};
+
+TEST_F(FilesTest, EmptyNameIsBadFileNameOrNumber) {
+    const auto before = tree();
+    EXPECT_EQ(runErrorOf([] { openReader(""); }), 52);
+    EXPECT_EQ(runErrorOf([] { openWriter(""); }), 52);
+    EXPECT_EQ(tree(), before);
+}
+
+TEST_F(FilesTest, ResolvesNamesAgainstTheWorkingDirectoryOfDriveC) {
+    struct Case {
+        Text typed;
+        Text fullName;
+        std::string hostPath;
+    };
+    const Case cases[] = {
+        {"results.dat", "C:\\HOME\\USER\\RESULTS.DAT", "/home/user/Results.DAT"},
+        {"RESULTS.DAT", "C:\\HOME\\USER\\RESULTS.DAT", "/home/user/Results.DAT"},
+        {".\\results.dat", "C:\\HOME\\USER\\RESULTS.DAT", "/home/user/Results.DAT"},
+        {"./Results.dat", "C:\\HOME\\USER\\RESULTS.DAT", "/home/user/Results.DAT"},
+        {"C:results.dat", "C:\\HOME\\USER\\RESULTS.DAT", "/home/user/Results.DAT"},
+        {"c:results.dat", "C:\\HOME\\USER\\RESULTS.DAT", "/home/user/Results.DAT"},
+        {"sub\\..\\results.dat", "C:\\HOME\\USER\\RESULTS.DAT", "/home/user/Results.DAT"},
+        {"sub/./cal.dat", "C:\\HOME\\USER\\SUB\\CAL.DAT", "/home/user/sub/Cal.dat"},
+        {"SUB\\CAL.DAT", "C:\\HOME\\USER\\SUB\\CAL.DAT", "/home/user/sub/Cal.dat"},
+        {"..\\other\\X.DAT", "C:\\HOME\\OTHER\\X.DAT", "/home/other/x.dat"},
+        {"..\\..\\top.dat", "C:\\TOP.DAT", "/top.dat"},
+        {"\\top.dat", "C:\\TOP.DAT", "/top.dat"},
+        {"/TOP.DAT", "C:\\TOP.DAT", "/top.dat"},
+        {"c:\\top.dat", "C:\\TOP.DAT", "/top.dat"},
+        {"C:/Top.Dat", "C:\\TOP.DAT", "/top.dat"},
+        {"\\HOME\\USER\\results.dat", "C:\\HOME\\USER\\RESULTS.DAT", "/home/user/Results.DAT"},
+        {"/home//user/results.dat", "C:\\HOME\\USER\\RESULTS.DAT", "/home/user/Results.DAT"},
+        // A new file, or one in a missing directory, takes the spelling as typed.
+        {"New.Out", "C:\\HOME\\USER\\NEW.OUT", "/home/user/New.Out"},
+        {"Sub\\New.txt", "C:\\HOME\\USER\\SUB\\NEW.TXT", "/home/user/sub/New.txt"},
+        {"NoDir\\x", "C:\\HOME\\USER\\NODIR\\X", "/home/user/NoDir/x"},
+        // Directories themselves.
+        {"C:", "C:\\HOME\\USER", "/home/user"},
+        {".", "C:\\HOME\\USER", "/home/user"},
+        {"sub\\", "C:\\HOME\\USER\\SUB", "/home/user/sub"},
+        {"\\", "C:\\", "/"},
+        {"..\\..", "C:\\", "/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const ResolvedName name = resolveName(c.typed);
+        EXPECT_EQ(name.fullName, c.fullName);
+        EXPECT_EQ(name.hostPath, c.hostPath);
+    }
+}
+
+TEST_F(FilesTest, ExactSpellingWinsOverOtherCaseVariantsThenTheFirstInByteOrder) {
+    host.addFile("/home/user/v/data.txt", "lower");
+    host.addFile("/home/user/v/Data.txt", "mixed");
+    host.addFile("/home/user/w/data.TXT", "one");
+    host.addFile("/home/user/w/dATA.txt", "two");
+    struct Case {
+        Text typed;
+        std::string hostPath;
+    };
+    const Case cases[] = {
+        {"v\\data.txt", "/home/user/v/data.txt"}, {"V\\Data.txt", "/home/user/v/Data.txt"},
+        {"v\\DATA.TXT", "/home/user/v/Data.txt"},  // 'D' comes before 'd'
+        {"W\\DATA.TXT", "/home/user/w/dATA.txt"},  // 'A' comes before 'a'
+        {"w\\Data.txt", "/home/user/w/dATA.txt"}, {"w\\data.TXT", "/home/user/w/data.TXT"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(resolveName(c.typed).hostPath, c.hostPath);
+    }
+    // The reader gets the file of that spelling.
+    EXPECT_EQ(openReader("v\\DATA.TXT").readLine(), "mixed");
+}
+
+TEST_F(FilesTest, WorkingDirectoryIsTakenAsTheHostSpellsIt) {
+    // Its names are the host's own: no rule of the typed names applies, and a backslash in
+    // one is no separator.
+    host.workingDirectoryPath = "/srv/Run+1.a.b/back\\slash";
+    host.addFile("/srv/Run+1.a.b/back\\slash/in.dat", "in\r\n");
+    const ResolvedName name = resolveName("IN.DAT");
+    EXPECT_EQ(name.fullName, "C:\\SRV\\RUN+1.A.B\\BACK\\SLASH\\IN.DAT");
+    EXPECT_EQ(name.hostPath, "/srv/Run+1.a.b/back\\slash/in.dat");
+    EXPECT_EQ(openReader("in.dat").readLine(), "in");
+}
+
+TEST_F(FilesTest, NamesThatBreakTheRulesAreBadFileNames) {
+    std::vector<Text> bad;
+    for (char c : "\"+,:;<=>[]|*?"s) bad.push_back("ab"s + c + "d.txt");
+    for (int c = 0; c < 0x20; ++c) bad.push_back("a"s + static_cast<char>(c) + "b");
+    const Text more[] = {
+        "OUT*.TXT", "out?.txt",     "a+b",       "ab:",
+        "sub:x",                     // a colon other than the second char
+        "a.b.c",    "sub.d\\a.b.c",  // a second point in a part
+        ".hidden",  "sub\\.x",      "...",       "sub\\...\\x",  // a part that begins with a point
+        "\\..",     "..\\..\\..",   "c:\\..\\x", "..\\..\\..\\top.dat",  // above the root
+    };
+    bad.insert(bad.end(), std::begin(more), std::end(more));
+    const auto before = tree();
+    for (const Text& name : bad) {
+        SCOPED_TRACE(testing::PrintToString(name));
+        EXPECT_EQ(runErrorOf([&] { openReader(name); }), 64);
+        EXPECT_EQ(runErrorOf([&] { openWriter(name); }), 64);
+    }
+    EXPECT_EQ(tree(), before);
+    EXPECT_EQ(host.openHandles(), 0);
+}
+
+TEST_F(FilesTest, OrdinaryCharactersAreNoBadFileNames) {
+    const Text good[] = {"a-b_c~!@$%&'()^{}`.x", "\x80\xE9\xFF.dat", "a.", "x.longextension",
+                         "c:..\\user\\new"};
+    for (const Text& name : good) {
+        SCOPED_TRACE(testing::PrintToString(name));
+        EXPECT_EQ(runErrorOf([&] { openWriter(name); }), 0);
+    }
+}
+
+TEST_F(FilesTest, ResolvedNameMayHold129CharactersNotMore) {
+    // "C:\HOME\USER\" holds 13 characters.
+    const Text fits(129 - 13, 'n');
+    const Text tooLong(130 - 13, 'n');
+    EXPECT_EQ(resolveName(fits).fullName.size(), 129u);
+    EXPECT_EQ(runErrorOf([&] { openWriter(fits); }), 0);
+    EXPECT_TRUE(host.exists("/home/user/" + fits));
+    EXPECT_EQ(runErrorOf([&] { openWriter(tooLong); }), 64);
+    EXPECT_FALSE(host.exists("/home/user/" + tooLong));
+    // It is the resolved name that counts, not the name as typed.
+    EXPECT_EQ(runErrorOf([&] { openReader(tooLong + "\\..\\results.dat"); }), 0);
+    // The working directory counts too.
+    startOver();
+    host.workingDirectoryPath = "/" + std::string(120, 'w');
+    host.addDirectory(host.workingDirectoryPath);
+    EXPECT_EQ(runErrorOf([] { openWriter("abcde"); }), 0);    // 3 + 120 + 1 + 5 = 129
+    EXPECT_EQ(runErrorOf([] { openWriter("abcdef"); }), 64);  // 130
+}
+
+TEST_F(FilesTest, OtherDrivesAreUnavailable) {
+    const auto before = tree();
+    for (const Text name : {"D:x.dat", "a:\\results.dat", "z:results.dat", "1:x"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(runErrorOf([&] { openReader(name); }), 68);
+        EXPECT_EQ(runErrorOf([&] { openWriter(name); }), 68);
+    }
+    EXPECT_EQ(tree(), before);
+}
+
+TEST_F(FilesTest, BuiltInDevices) {
+    struct Case {
+        Text name;
+        int asReader;  // the RunError, or 0 when it opens
+        int asWriter;
+    };
+    const Case cases[] = {
+        {"KYBD:", 0, 68},
+        {"kybd:", 0, 68},
+        {"CONS:", 0, 0},
+        {"Cons:x.txt", 0, 0},
+        {"SCRN:", 68, 0},
+        {"scrn:", 68, 0},
+        {"COM1:", 68, 68},
+        {"com2:", 68, 68},
+        {"LPT1:", 68, 68},
+        {"LPT2:", 68, 68},
+        {"lpt3:", 68, 68},
+        {"PIPE:", 68, 68},
+        {"pipe:x", 68, 68},
+        // Not device names: file names, and so names with a misplaced colon.
+        {"COM3:", 64, 64},
+        {"NUL:", 64, 64},
+        {"KYBD", 53, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startOver();
+        EXPECT_EQ(runErrorOf([&] { openReader(c.name); }), c.asReader);
+        EXPECT_EQ(runErrorOf([&] { openWriter(c.name); }), c.asWriter);
+        resetFiles();
+    }
+}
+
+TEST_F(FilesTest, KeyboardReadsTheStandardInputAsADevice) {
+    host.standardInputBytes =
+        "a\x1A"
+        "b\r\nnext\r\n";
+    TextReader& keyboard = openReader("KYBD:");
+    EXPECT_EQ(keyboard.readLine(),
+              "a\x1A"
+              "b");  // a Ctrl-Z is an ordinary byte
+    EXPECT_EQ(keyboard.readLine(), "next");
+    // The console is no file of the same-name rule: it may be read and written at once.
+    EXPECT_EQ(runErrorOf([] { openReader("CONS:"); }), 0);
+    EXPECT_EQ(runErrorOf([] { openWriter("CONS:"); }), 0);
+    EXPECT_EQ(runErrorOf(closeAll), 0);
+    EXPECT_EQ(host.openHandles(), 0);
+}
+
+TEST_F(FilesTest, ScreenWritesToTheStandardOutputByteByByte) {
+    const auto before = tree();
+    TextWriter& screen = openWriter("SCRN:");
+    screen.writeText(
+        "a\x1A"
+        "b");
+    EXPECT_EQ(host.console, "ab");
+    screen.endLine();
+    closeAll();
+    EXPECT_EQ(host.console, "ab\r\n");
+    EXPECT_EQ(tree(), before);  // no file of that name is made
+}
+
+TEST_F(FilesTest, TwoReadersMayShareOneFile) {
+    TextReader& first = openReader("results.dat");
+    TextReader& second = openReader(".\\RESULTS.DAT");
+    EXPECT_EQ(first.readLine(), "results");
+    EXPECT_TRUE(first.atEnd());
+    EXPECT_EQ(second.readLine(), "results");
+    closeAll();
+    EXPECT_EQ(host.openHandles(), 0);
+}
+
+TEST_F(FilesTest, OutputReachingAnOpenFileIsAlreadyOpen) {
+    const Text names[] = {
+        "results.dat",
+        "RESULTS.DAT",
+        ".\\results.dat",
+        "./Results.DAT",
+        "C:results.dat",
+        "sub\\..\\results.dat",
+        "\\home\\user\\results.dat",
+        "C:\\HOME\\USER\\RESULTS.DAT",
+        "/home/user/Results.DAT",
+        "cal.dat",
+        "..\\user\\CAL.DAT",
+        "link.dat",  // another name of the same host file
+        "..\\other\\hard.dat",
+    };
+    for (const Text& name : names) {
+        SCOPED_TRACE(name);
+        startOver();
+        host.addLink("/home/user/link.dat", "/home/user/Results.DAT");
+        host.addLink("/home/other/hard.dat", "/home/user/cal.dat");
+        openReader("results.dat");
+        openReader("CAL.DAT");
+        const auto before = tree();
+        EXPECT_EQ(runErrorOf([&] { openWriter(name); }), 55);
+        EXPECT_EQ(tree(), before);
+        EXPECT_EQ(host.openHandles(), 2);
+        closeAll();
+        EXPECT_TRUE(host.writeSizes.empty());
+    }
+}
+
+TEST_F(FilesTest, OnlyOpenFilesAreAlreadyOpen) {
+    openReader("sub\\cal.dat");  // not the cal.dat of the working directory
+    EXPECT_EQ(runErrorOf([] { openWriter("cal.dat"); }), 0);
+    closeAll();
+    EXPECT_EQ(runErrorOf([] { openWriter("sub\\cal.dat"); }), 0);
+}
+
+TEST_F(FilesTest, ReaderFailures) {
+    host.addFile("/home/user/locked.dat", "");
+    host.addFile("/home/user/denied.dat", "");
+    host.addFile("/home/user/broken.dat", "");
+    host.openFaults["/home/user/locked.dat"] = HostFault::Locked;
+    host.openFaults["/home/user/denied.dat"] = HostFault::AccessDenied;
+    host.openFaults["/home/user/broken.dat"] = HostFault::Io;
+    struct Case {
+        Text name;
+        int number;
+    };
+    const Case cases[] = {
+        {"missing.dat", 53},
+        {"nodir\\results.dat", 76},
+        {"results.dat\\x", 76},  // a name part that is a file
+        {"results.dat\\x\\y", 76},
+        {"..\\nodir\\x", 76},
+        {"sub", 75},  // a directory
+        {".", 75},
+        {"\\", 75},
+        {"locked.dat", 70},
+        {"denied.dat", 75},
+        {"broken.dat", 53},
+    };
+    const auto before = tree();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(runErrorOf([&] { openReader(c.name); }), c.number);
+    }
+    EXPECT_EQ(tree(), before);
+    EXPECT_EQ(host.openHandles(), 0);
+}
+
+TEST_F(FilesTest, ReadingNeedsNoWritableFile) {
+    host.addFile("/home/user/ro.dat", "ro\r\n", false);
+    host.readOnlyFileSystem = true;
+    EXPECT_EQ(openReader("ro.dat").readLine(), "ro");
+}
+
+TEST_F(FilesTest, MissingOutputIsCreatedEmptyInTheTypedSpelling) {
+    TextWriter& out = openWriter("Sub\\New.Out");
+    EXPECT_TRUE(host.exists("/home/user/sub/New.Out"));
+    EXPECT_EQ(host.contentOf("/home/user/sub/New.Out"), "");
+    out.writeText("table");
+    closeAll();
+    EXPECT_EQ(host.contentOf("/home/user/sub/New.Out"), "table");
+}
+
+TEST_F(FilesTest, ExistingOutputIsNotCutAtOpening) {
+    host.addFile("/home/user/Out.Txt", "old\r\n");
+    TextWriter& out = openWriter("OUT.TXT");
+    EXPECT_EQ(host.contentOf("/home/user/Out.Txt"), "old\r\n");
+    out.writeText("new");
+    EXPECT_EQ(host.contentOf("/home/user/Out.Txt"), "old\r\n");
+    closeAll();
+    EXPECT_EQ(host.contentOf("/home/user/Out.Txt"), "new");
+    EXPECT_FALSE(host.exists("/home/user/OUT.TXT"));
+}
+
+TEST_F(FilesTest, OutputDeviceIsWrittenAsADevice) {
+    host.addDevice("/dev/aux");
+    TextWriter& out = openWriter("\\dev\\aux");
+    out.writeText(
+        "a\x1A"
+        "b");
+    out.endLine();
+    closeAll();
+    EXPECT_EQ(host.console, "ab\r\n");
+    EXPECT_EQ(host.writeSizes, (std::vector<std::size_t>{1, 1, 1, 1}));
+}
+
+TEST_F(FilesTest, WriterFailuresLeaveTheOutputAlone) {
+    const std::string out = "/home/user/out.txt";
+    struct Case {
+        const char* name;
+        std::function<void(FakeHost&)> prepare;
+        Text typed;
+        int number;
+    };
+    auto existing = [out](bool writable) {
+        return [out, writable](FakeHost& h) { h.addFile(out, "old", writable); };
+    };
+    auto openFault = [out](HostFault fault) {
+        return [out, fault](FakeHost& h) {
+            h.addFile(out, "old");
+            h.openFaults[out] = fault;
+        };
+    };
+    auto createFault = [out](HostFault fault) {
+        return [out, fault](FakeHost& h) { h.createFaults[out] = fault; };
+    };
+    const Case cases[] = {
+        {"missing directory", existing(true), "nodir\\out.txt", 76},
+        {"name part that is a file", existing(true), "results.dat\\out.txt", 76},
+        {"directory", existing(true), "sub", 75},
+        {"the working directory", existing(true), "C:", 75},
+        {"no write permission", existing(false), "out.txt", 75},
+        {"read-only file system, existing",
+         [out](FakeHost& h) {
+             h.addFile(out, "old");
+             h.readOnlyFileSystem = true;
+         },
+         "out.txt", 70},
+        {"read-only file system, missing", [](FakeHost& h) { h.readOnlyFileSystem = true; },
+         "new.txt", 70},
+        {"lock violation", openFault(HostFault::Locked), "out.txt", 70},
+        {"access denied", openFault(HostFault::AccessDenied), "out.txt", 75},
+        {"hardware error", openFault(HostFault::Io), "out.txt", 67},
+        {"other failure", openFault(HostFault::Other), "out.txt", 67},
+        {"creation refused", createFault(HostFault::AccessDenied), "out.txt", 75},
+        {"no directory entry", createFault(HostFault::NoDirectoryEntry), "out.txt", 67},
+        {"creation on a full disk", createFault(HostFault::NoSpace), "out.txt", 67},
+        {"other creation failure", createFault(HostFault::Other), "out.txt", 67},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startOver();
+        c.prepare(host);
+        const auto before = tree();
+        EXPECT_EQ(runErrorOf([&] { openWriter(c.typed); }), c.number);
+        EXPECT_EQ(tree(), before);
+        EXPECT_EQ(host.openHandles(), 0);
+    }
+}
+
+TEST_F(FilesTest, OutputThatVanishesAfterItsCreationIsNotFound) {
+    host.openFaults["/home/user/out.txt"] = HostFault::NotFound;
+    EXPECT_EQ(runErrorOf([] { openWriter("out.txt"); }), 53);
+    // It was created, empty, all the same.
+    EXPECT_TRUE(host.exists("/home/user/out.txt"));
+    EXPECT_EQ(host.contentOf("/home/user/out.txt"), "");
+}
+
+TEST_F(FilesTest, CloseAllClosesEveryFileAndReportsEachFailureOnce) {
+    TextReader& results = openReader("results.dat");
+    openReader("cal.dat");
+    TextWriter& out = openWriter("out.txt");
+    results.readLine();
+    out.writeText("table");
+    host.closeFaults["/home/user/Results.DAT"] = HostFault::AccessDenied;
+    host.closeFaults["/home/user/out.txt"] = HostFault::NoSpace;
+
+    EXPECT_EQ(runErrorOf(closeAll), 75);
+    // The end that follows the error closes the rest: the writer's bytes reach the file first.
+    EXPECT_EQ(runErrorOf(closeAll), 61);
+    EXPECT_EQ(host.contentOf("/home/user/out.txt"), "table");
+    EXPECT_EQ(host.openHandles(), 0);
+    EXPECT_EQ(runErrorOf(closeAll), 0);
+    EXPECT_FALSE(results.isOpen());
+    EXPECT_FALSE(out.isOpen());
+}
+
+TEST_F(FilesTest, CloseAllMapsFailuresOfReadersAndWriters) {
+    struct Case {
+        const char* name;
+        std::function<void(FakeHost&)> prepare;
+        int number;
+        std::string output;
+    };
+    const std::string out = "/home/user/out.txt";
+    const std::string table(700, 't');
+    const Case cases[] = {
+        {"nothing fails", [](FakeHost&) {}, 0, table},
+        {"lock at closing a reader",
+         [](FakeHost& h) { h.closeFaults["/home/user/cal.dat"] = HostFault::Locked; }, 70, table},
+        {"disk full at the last block", [](FakeHost& h) { h.diskSpace = 600 - 512; }, 61,
+         table.substr(0, 600)},
+        {"refused last block", [out](FakeHost& h) { h.writeFaults[out] = HostFault::AccessDenied; },
+         75, table.substr(0, 512)},
+        {"hardware error at closing the writer",
+         [out](FakeHost& h) { h.closeFaults[out] = HostFault::Io; }, 57, table},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startOver();
+        openReader("cal.dat");
+        TextWriter& writer = openWriter("out.txt");
+        writer.writeText(table);  // the first block is stored now
+        c.prepare(host);
+        EXPECT_EQ(runErrorOf(closeAll), c.number);
+        EXPECT_EQ(runErrorOf(closeAll), 0);
+        EXPECT_EQ(host.contentOf(out), c.output);
+        EXPECT_EQ(host.openHandles(), 0);
+    }
+}
+
+TEST_F(FilesTest, CloseAllWithNothingOpenDoesNothing) {
+    EXPECT_EQ(runErrorOf(closeAll), 0);
+    EXPECT_TRUE(host.console.empty());
+}
+
+}  // namespace
+}  // namespace torvel

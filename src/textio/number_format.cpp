@@ -9,14 +9,14 @@ namespace torvel {
 
 namespace {
 
-// Enough limbs of nine decimal digits for the largest exact expansion a single has: the smallest
-// subnormal's odd multiples, (2^24 - 1) * 5^149, have 112 digits.
+// Enough limbs of nine decimal digits for the longest exact expansion of a single: that of the one
+// just below 2^-125, (2^24 - 1) * 5^149 / 10^149, has 112 digits.
 constexpr int MaxLimbs = 14;
 constexpr std::uint32_t LimbBase = 1000000000;
 
 // An unsigned whole number in base 10^9, least significant limb first.
 class DecimalInteger {
-public:
+  public:
     explicit DecimalInteger(std::uint32_t value) {
         while (value != 0) {
             limbs_[used_++] = value % LimbBase;
@@ -24,7 +24,7 @@ public:
         }
     }
 
-    // factor must stay below 2^32 so that limb * factor + carry fits 64 bits.
+    // A limb is below 2^30, so limb * factor + carry fits 64 bits for any 32-bit factor.
     void multiplyBy(std::uint32_t factor) {
         std::uint64_t carry = 0;
         for (int i = 0; i < used_; ++i) {
@@ -53,7 +53,7 @@ public:
         return Text(first, end);
     }
 
-private:
+  private:
     std::array<std::uint32_t, MaxLimbs> limbs_{};
     int used_ = 0;
 };
@@ -117,14 +117,13 @@ DecimalNumber roundToDigits(DecimalNumber number, std::size_t places) {
         number.digits.resize(places, '0');
         return number;
     }
-    const Text dropped = number.digits.substr(places);
+    const char firstDropped = number.digits[places];
+    const bool moreDropped = number.digits.find_first_not_of('0', places + 1) != Text::npos;
     number.digits.resize(places);
-    const bool aboveHalf =
-        dropped[0] > '5' ||
-        (dropped[0] == '5' && dropped.find_first_not_of('0', 1) != Text::npos);
-    const bool tie = dropped[0] == '5' && !aboveHalf;
     const bool lastIsOdd = (number.digits.back() - '0') % 2 == 1;
-    if (aboveHalf || (tie && lastIsOdd)) incrementLastDigit(number);
+    if (firstDropped > '5' || (firstDropped == '5' && (moreDropped || lastIsOdd))) {
+        incrementLastDigit(number);
+    }
     return number;
 }
 

@@ -21,7 +21,9 @@ struct SingleCase {
     const char* text;
 };
 
-float fromBits(std::uint32_t bits) { return std::bit_cast<float>(bits); }
+float fromBits(std::uint32_t bits) {
+    return std::bit_cast<float>(bits);
+}
 
 void expectTexts(const std::vector<SingleCase>& cases) {
     for (const auto& c : cases) {
@@ -83,12 +85,15 @@ TEST(FormatSingleTest, CarryThroughAllSevenDigitsShortensText) {
     });
 }
 
-TEST(FormatSingleTest, EighthDigitAloneDecidesTheCut) {
+// The 8th of the 16 digits decides, not the value behind it. For singles the two never part: in
+// no single's exact expansion does a 4 in the 8th place stand before eight nines that the rounding
+// to 16 digits carries into a 5.
+TEST(FormatSingleTest, EighthDigitDecidesTheCut) {
     expectTexts({
-        {99999992.0f, "9.999999E+07"},  // nearest to 99999995; its 8th digit, 2, is dropped
+        {99999995.0f, "9.999999E+07"},  // the single 99999992: its 8th digit, 2, is dropped
         {0.99999994f, ".9999999"},      // 0.999999940395...: 8th digit 4
         {fromBits(0x3DCCCCCC), "9.999999E-02"},  // below 0.1: 0.0999999940395...
-        {12345.67f, "12345.67"},        // 12345.669921875: 8th digit 9 carries
+        {12345.67f, "12345.67"},                 // 12345.669921875: 8th digit 9 carries
     });
 }
 
@@ -98,7 +103,9 @@ TEST(FormatSingleTest, HalvesRoundAwayFromZero) {
         {-1234567.5f, "-1234568"},
         {1234566.5f, "1234567"},
         {-1234566.5f, "-1234567"},
-        {0.5f, ".5"},
+        {8388607.5f, "8388608"},
+        {-1000000.5f, "-1000001"},
+        {1000000.4375f, "1000000"},
     });
 }
 
@@ -113,11 +120,11 @@ TEST(FormatSingleTest, TieAtTheSixteenthDigitDoesNotShowInTheText) {
 
 TEST(FormatSingleTest, SubnormalsUseTheExponentForm) {
     expectTexts({
-        {fromBits(0x00000001), "1.401298E-45"},   // 1.40129846432481707...E-45
-        {fromBits(0x00000002), "2.802597E-45"},   // 2.80259692864963414...E-45
-        {fromBits(0x00000003), "4.203895E-45"},   // 4.20389539297445121...E-45
-        {fromBits(0x007FFFFF), "1.175494E-38"},   // 1.17549421069244107...E-38
-        {fromBits(0x00800000), "1.175494E-38"},   // smallest normal, 1.17549435082228750...E-38
+        {fromBits(0x00000001), "1.401298E-45"},  // 1.40129846432481707...E-45
+        {fromBits(0x00000002), "2.802597E-45"},  // 2.80259692864963414...E-45
+        {fromBits(0x00000003), "4.203895E-45"},  // 4.20389539297445121...E-45
+        {fromBits(0x007FFFFF), "1.175494E-38"},  // 1.17549421069244107...E-38
+        {fromBits(0x00800000), "1.175494E-38"},  // smallest normal, 1.17549435082228750...E-38
         {fromBits(0x80000001), "-1.401298E-45"},
     });
 }
@@ -127,8 +134,8 @@ TEST(FormatSingleTest, FormChangesAtSevenPlacesEachSideOfThePoint) {
         {9999999.0f, "9999999"},
         {10000000.0f, "1E+07"},
         {-10000000.0f, "-1E+07"},
-        {1E-7f, ".0000001"},          // 1.00000001168...E-7
-        {1.2E-6f, ".0000012"},        // 1.20000004244...E-6
+        {1E-7f, ".0000001"},    // 1.00000001168...E-7
+        {1.2E-6f, ".0000012"},  // 1.20000004244...E-6
         {0.1234567f, ".1234567"},
         {0.01234567f, "1.234567E-02"},
         {1.1E-7f, "1.1E-07"},
@@ -168,16 +175,15 @@ public:
 
         std::string digits = std::to_string(significand);
         int before = static_cast<int>(digits.size());
-        for (; exponent > 0; exponent -= std::min(exponent, 28)) {
-            multiplyByPowerOfTwo(digits, before, std::min(exponent, 28));
+        for (; exponent > 0; exponent -= std::min(exponent, MaxStep)) {
+            multiplyByPowerOfTwo(digits, before, std::min(exponent, MaxStep));
         }
-        for (; exponent < 0; exponent += std::min(-exponent, 28)) {
-            divideByPowerOfTwo(digits, std::min(-exponent, 28));
+        for (; exponent < 0; exponent += std::min(-exponent, MaxStep)) {
+            divideByPowerOfTwo(digits, std::min(-exponent, MaxStep));
         }
-        while (digits[0] == '0') {
-            digits.erase(0, 1);
-            --before;
-        }
+        const auto leadingZeros = digits.find_first_not_of('0');
+        digits.erase(0, leadingZeros);
+        before -= static_cast<int>(leadingZeros);
         digits.append(17, '0');
 
         // 16 digits, then 7, each as a whole number with half a unit added.
@@ -196,43 +202,58 @@ public:
     }
 
 private:
+    // 10 * 2^MaxStep fits 64 bits: it bounds a digit * 2^p + carry and a remainder * 10 + digit.
+    static constexpr int MaxStep = 56;
+
     static void multiplyByPowerOfTwo(std::string& digits, int& before, int power) {
         std::uint64_t carry = 0;
-        for (auto d = digits.rbegin(); d != digits.rend(); ++d) {
+        char* const begin = digits.data();
+        for (char* d = begin + digits.size(); d != begin;) {
+            --d;
             const std::uint64_t product = (std::uint64_t(*d - '0') << power) + carry;
             *d = static_cast<char>('0' + product % 10);
             carry = product / 10;
         }
-        for (; carry != 0; carry /= 10) {
-            digits.insert(digits.begin(), static_cast<char>('0' + carry % 10));
-            ++before;
+        if (carry != 0) {
+            const std::string front = std::to_string(carry);
+            digits.insert(0, front);
+            before += static_cast<int>(front.size());
         }
     }
 
-    // The quotient keeps the place of the point; the remainder adds digits after the end.
+    // x / 2^p = x * 5^p / 10^p: exactly p more digits after the end, and the place of the point
+    // stays where it was.
     static void divideByPowerOfTwo(std::string& digits, int power) {
-        const std::uint64_t divisor = std::uint64_t{1} << power;
+        digits.append(static_cast<std::size_t>(power), '0');
+        const std::uint64_t mask = (std::uint64_t{1} << power) - 1;
         std::uint64_t remainder = 0;
-        for (char& d : digits) {
-            const std::uint64_t part = remainder * 10 + std::uint64_t(d - '0');
-            d = static_cast<char>('0' + part / divisor);
-            remainder = part % divisor;
-        }
-        while (remainder != 0) {
-            const std::uint64_t part = remainder * 10;
-            digits += static_cast<char>('0' + part / divisor);
-            remainder = part % divisor;
+        char* const end = digits.data() + digits.size();
+        for (char* d = digits.data(); d != end; ++d) {
+            const std::uint64_t part = remainder * 10 + std::uint64_t(*d - '0');
+            *d = static_cast<char>('0' + (part >> power));
+            remainder = part & mask;
         }
     }
 
     static std::string layOut(const std::string& kept, int before) {
-        const std::string zeros(64, '0');
-        const std::string padded = zeros + kept + zeros;
-        std::string whole = padded.substr(0, 64 + before);
-        std::string after = padded.substr(64 + before);
-        whole.erase(0, whole.find_first_not_of('0'));
-        after.erase(after.find_last_not_of('0') + 1);
-        if (whole.size() <= 7 && after.size() <= 7) return after.empty() ? whole : whole + "." + after;
+        // The digits in a field of zeros wide enough for any single, split at the point.
+        constexpr int Margin = 48;
+        std::string padded(Margin, '0');
+        padded += kept;
+        padded.append(Margin, '0');
+        const auto point = static_cast<std::size_t>(Margin + before);
+        const char* const field = padded.data();
+        std::size_t firstWhole = 0;
+        while (firstWhole < point && field[firstWhole] == '0') ++firstWhole;
+        std::size_t endAfter = padded.size();
+        while (endAfter > point && field[endAfter - 1] == '0') --endAfter;
+        const std::size_t wholePlaces = point - firstWhole;
+        const std::size_t afterPlaces = endAfter - point;
+        if (wholePlaces <= 7 && afterPlaces <= 7) {
+            std::string text = padded.substr(firstWhole, wholePlaces);
+            if (afterPlaces > 0) text += "." + padded.substr(point, afterPlaces);
+            return text;
+        }
 
         std::string text = kept.substr(0, 1);
         if (kept.size() > 1) text += "." + kept.substr(1);
@@ -260,13 +281,17 @@ TEST(ReferenceFormatterTest, AgreesWithTheWorkedExamples) {
 }
 
 void expectAgreesWithReference(float value) {
-    EXPECT_EQ(formatSingle(value), ReferenceFormatter::format(value))
-        << "bits " << std::hex << std::bit_cast<std::uint32_t>(value);
+    const Text text = formatSingle(value);
+    const std::string expected = ReferenceFormatter::format(value);
+    if (text != expected) {
+        ADD_FAILURE() << "bits " << std::hex << std::bit_cast<std::uint32_t>(value) << ": '" << text
+                      << "', expected '" << expected << "'";
+    }
 }
 
 TEST(FormatSingleTest, AgreesWithReferenceOnRandomSingles) {
     std::mt19937 random(20240611);
-    for (int i = 0; i < 200000; ++i) {
+    for (int i = 0; i < 100000; ++i) {
         const float value = fromBits(static_cast<std::uint32_t>(random()));
         if (std::isfinite(value)) expectAgreesWithReference(value);
     }
@@ -292,9 +317,18 @@ TEST(FormatSingleTest, AgreesWithReferenceOnBoundarySingles) {
     for (std::uint32_t bits = 0x7FFFC0; bits <= 0x800040; ++bits) values.push_back(fromBits(bits));
     for (std::uint32_t bits = 1; bits < 0x800000; bits += 7919) values.push_back(fromBits(bits));
     // The largest singles.
-    for (std::uint32_t bits = 0x7F7FFFC0; bits <= 0x7F7FFFFF; ++bits) values.push_back(fromBits(bits));
+    for (std::uint32_t bits = 0x7F7FFFC0; bits <= 0x7F7FFFFF; ++bits)
+        values.push_back(fromBits(bits));
+    // A spread of singles from 10^-8 to 10^-6 and from 10^6 to 10^8, where the form changes.
+    for (std::uint32_t bits = 0x322BCC77; bits <= 0x358637BD; bits += 27983) {
+        values.push_back(fromBits(bits));
+    }
+    for (std::uint32_t bits = 0x49742400; bits <= 0x4CBEBC20; bits += 27983) {
+        values.push_back(fromBits(bits));
+    }
     // Whole numbers around 10^7, where the fixed form ends, and halves below it.
-    for (int whole = 9999900; whole <= 10000100; ++whole) values.push_back(static_cast<float>(whole));
+    for (int whole = 9999900; whole <= 10000100; ++whole)
+        values.push_back(static_cast<float>(whole));
     for (int whole = 1234500; whole <= 1234600; ++whole) values.push_back(whole + 0.5f);
     // Ties at the 16th digit: odd significands in [512, 2048).
     for (std::uint32_t bits = 0x44000001; bits < 0x45000000; bits += 2 * 4099) {

@@ -150,7 +150,8 @@ TEST(NumberScan, KeepsEighteenSignificantDigitsByTruncation) {
         {"1.2345678901234567891", 1.23456789012345678},
         // 1 + 2^-53 = 1.00000000000000011102... lies halfway between 1 and the next double: the
         // 18 kept digits stay below it even where the whole text lies above.
-        {"1.0000000000000001119", 1.0},
+        {"1.000000000000000112", 1.0},
+        {"1.00000000000000011999", 1.0},
         {"1.00000000000000012", 1.0 + 0x1p-52},
         // Dropped digits before the point still count for the magnitude.
         {"12345678901234567891", 12345678901234567800.0},

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cctype>
 
 namespace torvel {
 namespace {
@@ -51,8 +51,15 @@ TEST(RunErrorLocation, IsStableHexForTheRaisingPlace) {
     const RunError again = raiseHere(62);
     EXPECT_EQ(first.number(), 53);
     EXPECT_STREQ(first.message(), "File not found");
-    EXPECT_TRUE(std::regex_match(first.location(), std::regex("[0-9A-F]{4}:[0-9A-F]{4}")))
-        << first.location();
+    const std::string location = first.location();
+    ASSERT_EQ(location.size(), 9u);
+    for (std::size_t i = 0; i < location.size(); ++i) {
+        if (i == 4)
+            EXPECT_EQ(location[i], ':');
+        else
+            EXPECT_TRUE(std::isdigit(location[i]) || (location[i] >= 'A' && location[i] <= 'F'))
+                << location;
+    }
     EXPECT_EQ(first.location(), again.location());
     EXPECT_NE(first.location(), RunError(53, std::source_location::current()).location());
 }

@@ -39,8 +39,7 @@ public:
     bool isOpen() const { return open_; }
     FileHandle handle() const { return handle_; }
 
-    // How many bytes of the file have been consumed, and how many line ends among them: where
-    // reading stopped, for reports.
+    // How many bytes of the file have been consumed: where reading stopped, for reports.
     std::size_t consumedBytes() const { return consumedBefore_ + position_; }
 
 private:

@@ -58,16 +58,15 @@ void TextWriter::failTransfer(HostFault fault, bool shortWrite) {
     open_ = false;
     fill_ = 0;
     if (ownsHandle_) host_.closeFile(handle_);
-    int number;
-    if (fault == HostFault::Locked || fault == HostFault::ReadOnly)
-        number = ErrPermissionDenied;
-    else if (device_)
-        number = ErrDeviceIO;
-    else if (fault == HostFault::NoSpace || (shortWrite && fault == HostFault::None))
-        number = ErrDiskFull;
-    else
-        number = ErrPathFileAccess;
-    raiseRunError(number);
+    // A write that stored too few bytes without a reason is a full disk.
+    raiseRunError(faultNumber(shortWrite && fault == HostFault::None ? HostFault::NoSpace : fault));
+}
+
+int TextWriter::faultNumber(HostFault fault) const {
+    if (fault == HostFault::Locked || fault == HostFault::ReadOnly) return ErrPermissionDenied;
+    // A hardware error is a device error on a disk file too.
+    if (device_ || fault == HostFault::Io) return ErrDeviceIO;
+    return fault == HostFault::NoSpace ? ErrDiskFull : ErrPathFileAccess;
 }
 
 void TextWriter::close() {
@@ -75,12 +74,9 @@ void TextWriter::close() {
     transfer();
     open_ = false;
     if (!ownsHandle_) return;
-    if (HostFault fault = host_.closeFile(handle_); fault != HostFault::None) {
-        // Some file systems report a failed write-back only at closing.
-        if (fault == HostFault::Locked || fault == HostFault::ReadOnly) raiseRunError(ErrPermissionDenied);
-        if (device_) raiseRunError(ErrDeviceIO);
-        raiseRunError(fault == HostFault::NoSpace ? ErrDiskFull : ErrPathFileAccess);
-    }
+    // Some file systems report a failed write-back only at closing.
+    if (HostFault fault = host_.closeFile(handle_); fault != HostFault::None)
+        raiseRunError(faultNumber(fault));
 }
 
 }  // namespace torvel

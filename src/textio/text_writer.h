@@ -5,7 +5,8 @@
 // old content (cut pending); that transfer cuts it to length 0 first. On a character device the
 // buffer holds one byte, nothing is cut, and a Ctrl-Z is never passed on. The console writer
 // passes every byte at once. A refused or short transfer closes the file and raises a RunError:
-// 61 on a disk file that stored too few bytes, 57 on a device, 70 or 75 for a refused write.
+// 61 on a disk file that stored too few bytes, 57 on a device or for a hardware error, 70 or 75
+// for a refused write.
 #pragma once
 
 #include <cstddef>
@@ -40,6 +41,7 @@ public:
 private:
     void transfer();
     [[noreturn]] void failTransfer(HostFault fault, bool shortWrite);
+    int faultNumber(HostFault fault) const;
 
     Host& host_;
     bool console_;

@@ -1,0 +1,183 @@
+// The field and line reader on arbitrary bytes, read with a sequence of typed reads that the input
+// chooses, until the end of data or a run-time error.
+//
+// Input: a flags byte (bit 0: the file is a character device; the other bits: the largest block
+// the system hands over per read, so that short reads split the data anywhere), a count byte (low
+// four bits: the number of operation bytes; high four: the system call that fails, if any), that
+// many operation bytes (used in a cycle), then the file's bytes.
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "fuzz/fuzz_checks.h"
+#include "host/host.h"
+#include "textio/run_error.h"
+#include "textio/text_reader.h"
+
+namespace {
+
+using namespace torvel;
+using fuzz::check;
+
+constexpr FileHandle TheFile = 3;
+
+// One read-only file in memory, handed over in blocks of at most `block` bytes.
+class ChunkedHost final : public Host {
+  public:
+    ChunkedHost(std::string content, std::size_t block, int failingRead, HostFault fault)
+        : content_(std::move(content)), block_(block), failingRead_(failingRead), fault_(fault) {}
+
+    bool closed() const { return closed_; }
+    bool faulted() const { return reads_ >= failingRead_ && failingRead_ != 0; }
+
+    HostFault readFile(FileHandle handle, char* buffer, std::size_t size,
+                       std::size_t& got) override {
+        check(handle == TheFile && !closed_, "read of a file that is not open");
+        got = 0;
+        if (++reads_ == failingRead_) return fault_;
+        got = std::min({size, block_, content_.size() - position_});
+        std::memcpy(buffer, content_.data() + position_, got);
+        position_ += got;
+        return HostFault::None;
+    }
+    HostFault closeFile(FileHandle handle) override {
+        check(handle == TheFile && !closed_, "close of a file that is not open");
+        closed_ = true;
+        return HostFault::None;
+    }
+
+    HostFault openForReading(const std::string&, FileHandle&) override { return HostFault::Other; }
+    HostFault openForWriting(const std::string&, FileHandle&) override { return HostFault::Other; }
+    HostFault createFile(const std::string&) override { return HostFault::Other; }
+    HostFault writeFile(FileHandle, const char*, std::size_t, std::size_t& stored) override {
+        stored = 0;
+        return HostFault::Other;
+    }
+    HostFault truncateFile(FileHandle) override { return HostFault::Other; }
+    HostFault statusOf(const std::string&, FileStatus&) override { return HostFault::Other; }
+    HostFault statusOfHandle(FileHandle, FileStatus&) override { return HostFault::Other; }
+    HostFault listDirectory(const std::string&, std::vector<std::string>&) override {
+        return HostFault::Other;
+    }
+    std::string workingDirectory() override { return "/"; }
+    FileHandle standardInput() override { return 0; }
+    FileHandle standardOutput() override { return 1; }
+    void writeConsole(std::string_view) override {}
+    bool isTerminal(FileHandle) override { return false; }
+    void awaitKey() override {}
+
+  private:
+    std::string content_;
+    std::size_t block_;
+    std::size_t position_ = 0;
+    bool closed_ = false;
+    int reads_ = 0;
+    int failingRead_;
+    HostFault fault_;
+};
+
+enum class Operation { Line, Int16, Int32, Single, Text, AtEnd };
+constexpr int OperationKinds = 6;
+
+// What the column rules allow in a delivered line or text: no NUL ever; a CR only right behind an
+// LF (any other CR ends it); no Ctrl-Z from a disk file, since the data end there.
+void checkDelivered(const Text& text, bool device, bool isLine) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        check(text[i] != '\0', "NUL delivered", static_cast<long long>(i));
+        if (!device) check(text[i] != '\x1A', "Ctrl-Z delivered", static_cast<long long>(i));
+        if (isLine && text[i] == '\r')
+            check(i > 0 && text[i - 1] == '\n', "CR inside a line not after an LF",
+                  static_cast<long long>(i));
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 2) return 0;
+    const bool device = (data[0] & 1) != 0;
+    const std::size_t block = (data[0] >> 1) == 0 ? 4096 : data[0] >> 1;
+    const std::size_t count = std::min<std::size_t>(data[1] % 16 + 1, size - 2);
+    const int failingRead = data[1] >> 4;  // 0: every read succeeds
+    const HostFault faults[] = {HostFault::Locked, HostFault::Io, HostFault::Other};
+    const HostFault fault = faults[failingRead % 3];
+    // A refused read is 70 for a lock, 57 on a device, 75 otherwise.
+    const int faultNumber = fault == HostFault::Locked ? 70 : device ? 57 : 75;
+    const std::uint8_t* operations = data + 2;
+    const std::string content(reinterpret_cast<const char*>(data + 2 + count), size - 2 - count);
+
+    Operation sequence[17];  // room for the read added below
+    std::size_t reads = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        sequence[i] = static_cast<Operation>(operations[i] % OperationKinds);
+        if (sequence[i] != Operation::AtEnd) ++reads;
+    }
+    // A sequence of atEnd alone would never move on.
+    std::size_t length = count;
+    if (reads == 0) sequence[length++] = Operation::Line;
+
+    // A disk file's data end at its first Ctrl-Z.
+    const std::size_t dataEnd =
+        device ? content.size() : std::min(content.find('\x1A'), content.size());
+
+    ChunkedHost host(content, block, failingRead, fault);
+    TextReader reader(host, TheFile, device);
+    bool endSeen = false;
+    for (std::size_t step = 0;; ++step) {
+        const Operation operation = sequence[step % length];
+        const std::size_t before = reader.consumedBytes();
+        try {
+            switch (operation) {
+                case Operation::Line:
+                    checkDelivered(reader.readLine(), device, true);
+                    break;
+                case Operation::Int16:
+                    reader.readInt16();
+                    break;
+                case Operation::Int32:
+                    reader.readInt32();
+                    break;
+                case Operation::Single:
+                    check(std::isfinite(reader.readSingle()), "infinite or NaN single");
+                    break;
+                case Operation::Text:
+                    checkDelivered(reader.readText(), device, false);
+                    break;
+                case Operation::AtEnd: {
+                    const bool atEnd = reader.atEnd();
+                    check(reader.consumedBytes() == before, "atEnd consumed a byte");
+                    check(!endSeen || atEnd, "the end of data was not final");
+                    endSeen = endSeen || atEnd;
+                    check(!host.faulted(), "a refused read was not reported");
+                    continue;
+                }
+            }
+        } catch (const RunError& error) {
+            check(fuzz::isOneOf(error.number(), fuzz::ReadErrors), "unspecified error number",
+                  error.number());
+            // Past the end every read is error 62; otherwise a read fails on what it met.
+            if (endSeen) check(error.number() == 62, "a read past the end was not error 62");
+            // A refused read is reported at once, the file closed first; nothing else gives
+            // those numbers.
+            if (host.faulted()) {
+                check(error.number() == faultNumber, "a refused read gave the wrong number",
+                      error.number());
+                check(host.closed() && !reader.isOpen(), "a refused read left the file open");
+            } else {
+                check(!fuzz::isOneOf(error.number(), {70, 75, 57}), "a refusal that never came",
+                      error.number());
+            }
+            break;
+        }
+        check(!endSeen, "a read succeeded after atEnd was true");
+        check(!host.faulted(), "a refused read was not reported");
+        // Every read that delivers takes at least one byte, so the loop ends.
+        check(reader.consumedBytes() > before, "a read consumed nothing");
+        check(reader.consumedBytes() <= dataEnd, "consumed past the end of data");
+    }
+    return 0;
+}

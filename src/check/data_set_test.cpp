@@ -1,0 +1,145 @@
+#include "check/data_set.h"
+
+#include <gtest/gtest.h>
+
+#include "check/check_report.h"
+#include "check/check_test_support.h"
+
+namespace torvel {
+namespace {
+
+TEST(DataSet, LinesAsAnEditorShowsThem) {
+    const DataSet data = readTexts("ab\r\ncd\nef\rgh", "");
+    const SourceFile& read = data.results;
+    const std::pair<std::size_t, int> cases[] = {{0, 1}, {3, 1}, {4, 2}, {6, 2}, {7, 3},
+                                                 {10, 4}, {12, 4}};
+    for (const auto& [offset, line] : cases) EXPECT_EQ(read.lineOf(offset), line) << offset;
+}
+
+TEST(DataSet, RecordsAndEntriesWhereTheyStand) {
+    FakeHost host = hostWith({{"r.dat", fixture("clean.dat")}, {"c.dat", fixture("clean-cal.dat")}});
+    const DataSet data = readDataSet(host, "r.dat", "c.dat");
+    ASSERT_FALSE(data.failure);
+    ASSERT_EQ(data.reads.size(), 14u);
+    for (const RecordRead& read : data.reads) {
+        EXPECT_EQ(data.results.lineOf(read.start), read.number + 2);
+        EXPECT_EQ(read.channel, (read.number - 1) % 2);
+        EXPECT_EQ(read.index, (read.number - 1) / 2);
+        EXPECT_EQ(data.results.lineOf(read.end), read.number + 3);
+    }
+    ASSERT_EQ(data.entries.size(), 2u);
+    EXPECT_EQ(data.entries[1].item, "CH4 1.9021   # cylinder 4711");
+    EXPECT_EQ(data.calibration.lineOf(data.entries[1].start), 2);
+    EXPECT_EQ(data.entries[1].matched, std::vector<int>{1});
+    EXPECT_EQ(data.entries[1].value, 1.9021f);
+    EXPECT_EQ(data.referenceConcentration[1], 1.9021f);
+}
+
+// The entries as the check sees them must have done what the real reader did to the channels.
+TEST(DataSet, EntriesMatchWhatTheRealReaderSet) {
+    const Text results = resultsText({recordLine(1, 1, "400", 0), recordLine(2, 1, "2", 30)},
+                                     "co2;CH4;co2");
+    const Text calibrations[] = {
+        "co2 400.5\r\n",         "CO2\t400.5\r\nCH4 2\r\n", "CO2, 400\r\nch4  2.5 x\r\n",
+        "CO2 1\r\nCO2 2\r\n",    "# CO2 1\r\n\r\nCH4 7\r\n", "CO2 400\nCH4 2\n",
+        "CH4 1e3,CO2 5 # c\r\n",
+    };
+    for (const Text& calibration : calibrations) {
+        const DataSet data = readTexts(results, calibration);
+        ASSERT_FALSE(data.failure) << calibration;
+        float expected[3] = {0, 0, 0};
+        for (const EntryRead& entry : data.entries)
+            for (int ch : entry.matched) expected[ch] = entry.value;
+        for (int ch = 0; ch < 3; ++ch)
+            EXPECT_EQ(data.referenceConcentration[ch], expected[ch]) << calibration << ch;
+    }
+}
+
+TEST(DataSet, OpensFilesByTheNameRulesOfTorvel) {
+    FakeHost host = hostWith({{"Results.Dat", fixture("clean.dat")},
+                              {"calconc.dat", fixture("clean-cal.dat")}});
+    const DataSet found = readDataSet(host, "RESULTS.DAT", "calconc.dat");
+    EXPECT_FALSE(found.failure);
+    EXPECT_EQ(found.reads.size(), 14u);
+    const DataSet device = readDataSet(host, "kybd:", "calconc.dat");
+    EXPECT_TRUE(device.deviceInput);
+}
+
+struct FailureCase {
+    const char* what;
+    Text results;
+    Text calibration;
+    Phase phase;
+    int number;
+    int line;  // of the reading position, 0 for none
+    int begunLine;
+};
+
+// Each failure as the check records it, and the same failure in a torvel run: the report line
+// that torvel writes on its console must be the one the check quotes.
+TEST(DataSet, FailuresStopWhereTorvelStops) {
+    const Text twoRecords = resultsText({recordLine(1, 1, "400", 0), recordLine(2, 1, "2", 30)});
+    const FailureCase cases[] = {
+        {"a header without its second line", "CO2;CH4\r\n", "", Phase::Header, ErrInputPastEnd,
+         0, 1},
+        {"a record cut short", twoRecords + "7,1,1,3,0.0\r\n", "", Phase::Records,
+         ErrInputPastEnd, 0, 5},
+        {"a day number out of range", resultsText({recordLine(1, 1, "400", 0, 40000)}), "",
+         Phase::Records, ErrOverflow, 3, 3},
+        {"blanks behind the last line end", twoRecords, "CO2 400\r\n   ", Phase::Calibration,
+         ErrInputPastEnd, 0, 2},
+        {"two references at one time",
+         resultsText({recordLine(1, 1, "400", 0), recordLine(1, 2, "410", 0),
+                      recordLine(1, 1, "400", 0)}),
+         "CO2 400\r\n", Phase::Compute, ErrOverflow, 0, 0},
+    };
+    for (const FailureCase& c : cases) {
+        const DataSet data = readTexts(c.results, c.calibration);
+        ASSERT_TRUE(data.failure) << c.what;
+        const ReadFailure& failure = *data.failure;
+        EXPECT_EQ(failure.phase, c.phase) << c.what;
+        EXPECT_EQ(failure.error.number(), c.number) << c.what;
+        const SourceFile& file = c.phase == Phase::Calibration ? data.calibration : data.results;
+        if (c.line == 0 && c.phase != Phase::Compute) EXPECT_EQ(failure.offset, file.bytes.size());
+        if (c.line != 0) EXPECT_EQ(file.lineOf(failure.offset), c.line) << c.what;
+        if (c.begunLine != 0) EXPECT_EQ(file.lineOf(failure.begun), c.begunLine) << c.what;
+        EXPECT_EQ(torvelConsole(c.results, c.calibration),
+                  "\r\n" + torvelErrorLine(failure.error) + "\r\n")
+            << c.what;
+    }
+}
+
+TEST(DataSet, OpeningFailuresAreTorvels) {
+    FakeHost host = hostWith({{"r.dat", "CO2\r\nx\r\n"}});
+    const DataSet noResults = readDataSet(host, "missing.dat", "r.dat");
+    ASSERT_TRUE(noResults.failure);
+    EXPECT_EQ(noResults.failure->phase, Phase::OpenResults);
+    EXPECT_EQ(noResults.failure->error.number(), ErrFileNotFound);
+    const DataSet noCalibration = readDataSet(host, "r.dat", "nodir\\c.dat");
+    ASSERT_TRUE(noCalibration.failure);
+    EXPECT_EQ(noCalibration.failure->phase, Phase::OpenCalibration);
+    EXPECT_EQ(noCalibration.failure->error.number(), ErrPathNotFound);
+}
+
+// A failing computation names the record it failed on: the first in the order of the walk that
+// fails alone, whichever of the causes it meets.
+TEST(DataSet, ComputeFailureNamesItsRecord) {
+    const Text results = resultsText({
+        recordLine(1, 1, "400", 0), recordLine(2, 1, "2", 30),
+        recordLine(1, 2, "410", 60), recordLine(2, 2, "2.1", 90, 200, "22.0", "0"),
+        recordLine(1, 2, "411", 120, 200, "22.0", "0"), recordLine(2, 1, "2", 150),
+        recordLine(1, 1, "400", 180), recordLine(2, 2, "2.1", 210),
+    });
+    const DataSet data = readTexts(results, "CO2 400\r\nCH4 2\r\n");
+    ASSERT_TRUE(data.failure);
+    const ReadFailure& failure = *data.failure;
+    EXPECT_EQ(failure.error.number(), ErrDivisionByZero);
+    EXPECT_EQ(failure.channel, 0);
+    EXPECT_EQ(failure.index, 2);
+    EXPECT_EQ(failure.previous, 0);
+    EXPECT_EQ(failure.next, 3);
+    EXPECT_EQ(failure.probed.pressure, 0.0f);
+}
+
+}  // namespace
+}  // namespace torvel
