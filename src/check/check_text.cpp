@@ -7,9 +7,8 @@ namespace torvel {
 namespace {
 
 Text twoDigits(long long value) {
-    char buffer[8];
-    std::snprintf(buffer, sizeof buffer, "%02lld", value);
-    return buffer;
+    const Text digits = std::to_string(value);
+    return digits.size() < 2 ? "0" + digits : digits;
 }
 
 }  // namespace

@@ -100,9 +100,15 @@ TEST(DataSet, FailuresStopWhereTorvelStops) {
         EXPECT_EQ(failure.phase, c.phase) << c.what;
         EXPECT_EQ(failure.error.number(), c.number) << c.what;
         const SourceFile& file = c.phase == Phase::Calibration ? data.calibration : data.results;
-        if (c.line == 0 && c.phase != Phase::Compute) EXPECT_EQ(failure.offset, file.bytes.size());
-        if (c.line != 0) EXPECT_EQ(file.lineOf(failure.offset), c.line) << c.what;
-        if (c.begunLine != 0) EXPECT_EQ(file.lineOf(failure.begun), c.begunLine) << c.what;
+        if (c.line == 0 && c.phase != Phase::Compute) {
+            EXPECT_EQ(failure.offset, file.bytes.size()) << c.what;
+        }
+        if (c.line != 0) {
+            EXPECT_EQ(file.lineOf(failure.offset), c.line) << c.what;
+        }
+        if (c.begunLine != 0) {
+            EXPECT_EQ(file.lineOf(failure.begun), c.begunLine) << c.what;
+        }
         EXPECT_EQ(torvelConsole(c.results, c.calibration),
                   "\r\n" + torvelErrorLine(failure.error) + "\r\n")
             << c.what;

@@ -37,7 +37,7 @@ inline constexpr int CellKinds = 6;
 struct ReferenceGap {
     int from = -1;  // record indices of the two references
     int to = -1;
-    Int32 seconds = 0;
+    long long seconds = 0;
 };
 
 struct ChannelSummary {
@@ -53,7 +53,7 @@ struct ChannelSummary {
     std::optional<ReferenceGap> longestGap;
     // Gaps more than twice the usual one, the lower median of the gaps between consecutive
     // references; judged only when there are two gaps or more.
-    Int32 usualGap = 0;
+    long long usualGap = 0;
     std::vector<ReferenceGap> longGaps;
     Int32 firstTime = 0;  // the earliest and the latest time of its records
     Int32 lastTime = 0;

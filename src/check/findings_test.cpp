@@ -180,8 +180,9 @@ TEST(Findings, CellsAreTheTableTorvelWrites) {
             for (int ch = 0; ch < data.channelCount; ++ch) {
                 const Cell cell = findings.cells[r][ch];
                 EXPECT_EQ(cells[ch + 1] != "0", cell == Cell::Value) << "row " << r << " " << ch;
-                if (cell != Cell::NoRecord)
+                if (cell != Cell::NoRecord) {
                     EXPECT_EQ(cells[ch + 1], formatSingle(data.records[ch][j].concentration));
+                }
             }
         }
     }

@@ -4,7 +4,6 @@
 
 #include <functional>
 #include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -45,20 +44,35 @@ std::string tableWithSamples(int samples) {
     return table;
 }
 
-const std::regex ReportLine(
-    "\r\n([^\r\n]+) in module TORVEL   at address [0-9A-F]{4}:[0-9A-F]{4}\r\n");
+const std::string ReportMiddle = " in module TORVEL   at address ";
+
+// Four upper-case hexadecimal digits, a colon, four more.
+bool isLocation(const std::string& text) {
+    if (text.size() != 9 || text[4] != ':') return false;
+    for (std::size_t i = 0; i < 9; ++i)
+        if (i != 4 && std::string("0123456789ABCDEF").find(text[i]) == std::string::npos)
+            return false;
+    return true;
+}
 
 // The messages of the reports on the console, in order; fails when the console holds anything
 // else.
 std::vector<std::string> reportedMessages(const std::string& console) {
     std::vector<std::string> messages;
-    std::string rest = console;
-    std::smatch match;
-    while (std::regex_search(rest, match, ReportLine, std::regex_constants::match_continuous)) {
-        messages.push_back(match[1]);
-        rest = match.suffix();
+    std::size_t at = 0;
+    while (at < console.size()) {
+        const std::size_t middle = console.find(ReportMiddle, at);
+        const std::size_t location = middle + ReportMiddle.size();
+        if (console.compare(at, 2, "\r\n") != 0 || middle == std::string::npos ||
+            !isLocation(console.substr(location, 9)) ||
+            console.compare(location + 9, 2, "\r\n") != 0 ||
+            console.find_first_of("\r\n", at + 2) < middle) {
+            ADD_FAILURE() << "not a report: " << testing::PrintToString(console.substr(at));
+            break;
+        }
+        messages.push_back(console.substr(at + 2, middle - at - 2));
+        at = location + 11;
     }
-    EXPECT_EQ(rest, "") << "after the reports on the console";
     return messages;
 }
 
@@ -162,9 +176,12 @@ TEST_F(RunSequenceTest, EmptyThirdWordFailsAfterBothInputsAreOpened) {
 
 TEST_F(RunSequenceTest, ReportIsOneLineBetweenLineEnds) {
     EXPECT_EQ(run({"missing.dat", "cal.dat", "out.dat"}), 1);
-    std::smatch match;
-    ASSERT_TRUE(std::regex_match(host.console, match, ReportLine)) << host.console;
-    EXPECT_EQ(match[1], "File not found");
+    EXPECT_EQ(reportedMessages(host.console), std::vector<std::string>{"File not found"});
+    // The pieces spelled out: the message, " in ", "module ", "TORVEL  ", " at address ".
+    const std::string head = "\r\nFile not found in module TORVEL   at address ";
+    EXPECT_EQ(host.console.substr(0, head.size()), head);
+    EXPECT_TRUE(isLocation(host.console.substr(head.size(), 9))) << host.console;
+    EXPECT_EQ(host.console.substr(head.size() + 9), "\r\n");
     EXPECT_EQ(host.keysAwaited, 0);
 
     // The location names the place of the failure: the same in every run.

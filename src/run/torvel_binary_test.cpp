@@ -19,7 +19,6 @@
 #include <fstream>
 #include <functional>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -36,12 +35,18 @@ const std::string PromptText = "Hit any key to return to system";
 // Only a guard against a hanging child; no test depends on how fast a run is.
 constexpr auto Patience = std::chrono::seconds(30);
 
-std::string reportOf(const std::string& message) {
-    return "\r\n" + message + " in module TORVEL   at address [0-9A-F]{4}:[0-9A-F]{4}\r\n";
-}
-
+// The report of a run-time error, with any location of four hexadecimal digits, a colon and
+// four more.
 bool isReport(const std::string& output, const std::string& message) {
-    return std::regex_match(output, std::regex(reportOf(message)));
+    const std::string head = "\r\n" + message + " in module TORVEL   at address ";
+    if (output.size() != head.size() + 11 || output.compare(0, head.size(), head) != 0 ||
+        output.compare(head.size() + 9, 2, "\r\n") != 0 || output[head.size() + 4] != ':')
+        return false;
+    for (std::size_t i = head.size(); i < head.size() + 9; ++i)
+        if (i != head.size() + 4 &&
+            std::string("0123456789ABCDEF").find(output[i]) == std::string::npos)
+            return false;
+    return true;
 }
 
 std::string record(int channel, int signal, int type, int seconds) {

@@ -1,0 +1,113 @@
+#include "check/check_run.h"
+
+#include <gtest/gtest.h>
+
+#include "check/check_test_support.h"
+
+namespace torvel {
+namespace {
+
+const std::string Dir = FakeDirectory;
+
+FakeHost exampleHost() {
+    return hostWith({{"results.dat", fixture("clean.dat")},
+                     {"calconc.dat", fixture("clean-cal.dat")},
+                     {"outside.dat", fixture("outside-refs.dat")}});
+}
+
+TEST(CheckRun, ExitStatusTellsCleanFromWarningsFromUsage) {
+    struct Case {
+        std::vector<Text> arguments;
+        int status;
+    };
+    const Case cases[] = {
+        {{"results.dat", "calconc.dat"}, CheckClean},
+        {{"outside.dat", "calconc.dat"}, CheckWarnings},
+        {{"missing.dat", "calconc.dat"}, CheckWarnings},
+        {{"results.dat"}, CheckUsage},
+        {{"--frobnicate", "results.dat", "calconc.dat"}, CheckUsage},
+        {{"--help"}, CheckClean},
+        {{"--version"}, CheckClean},
+    };
+    for (const Case& c : cases) {
+        FakeHost host = exampleHost();
+        EXPECT_EQ(runCheck(host, c.arguments).status, c.status) << c.arguments[0];
+    }
+}
+
+TEST(CheckRun, UsageErrorsGoToTheErrorStream) {
+    FakeHost host = exampleHost();
+    const CheckResult result = runCheck(host, {"results.dat"});
+    EXPECT_EQ(result.output, "");
+    EXPECT_EQ(result.errors,
+              "torvel-check: expected two files, realtimeResultsFile and calConcFile, not 1\n"
+              "Usage: torvel-check [--plot FILE.svg] realtimeResultsFile calConcFile\n"
+              "Try 'torvel-check --help' for more.\n");
+}
+
+TEST(CheckRun, HelpAndVersion) {
+    FakeHost host = exampleHost();
+    const CheckResult help = runCheck(host, {"--help"});
+    EXPECT_EQ(help.output.rfind(
+                  "Usage: torvel-check [--plot FILE.svg] realtimeResultsFile calConcFile\n", 0),
+              0u);
+    EXPECT_NE(help.output.find("Exit status: 0"), Text::npos);
+    const CheckResult version = runCheck(host, {"--version"});
+    EXPECT_EQ(version.output.rfind("torvel-check ", 0), 0u);
+    EXPECT_EQ(version.output.back(), '\n');
+}
+
+// It reads and never writes: every file keeps its bytes and no file is made, unless a plot is
+// asked for, and then only the plot.
+TEST(CheckRun, ChangesNoFileButThePlot) {
+    FakeHost host = exampleHost();
+    runCheck(host, {"results.dat", "calconc.dat"});
+    runCheck(host, {"outside.dat", "calconc.dat"});
+    EXPECT_EQ(host.contentOf(Dir + "/results.dat"), fixture("clean.dat"));
+    EXPECT_EQ(host.contentOf(Dir + "/calconc.dat"), fixture("clean-cal.dat"));
+    EXPECT_EQ(host.openHandles(), 0);
+    EXPECT_TRUE(host.writeSizes.empty());
+
+    const CheckResult plotted = runCheck(host, {"--plot", "drift.svg", "results.dat", "calconc.dat"});
+    EXPECT_EQ(plotted.status, CheckClean);
+    EXPECT_EQ(host.contentOf(Dir + "/drift.svg").rfind("<?xml", 0), 0u);
+    EXPECT_EQ(host.openHandles(), 0);
+}
+
+TEST(CheckRun, ThePlotReplacesAnOlderOneAndNeverAnInput) {
+    FakeHost host = exampleHost();
+    host.addFile(Dir + "/old.svg", Text(100000, 'x'));
+    EXPECT_EQ(runCheck(host, {"results.dat", "calconc.dat", "--plot=old.svg"}).status, CheckClean);
+    EXPECT_EQ(host.contentOf(Dir + "/old.svg").find("xxxx"), Text::npos);
+    EXPECT_EQ(host.contentOf(Dir + "/old.svg").rfind("<?xml", 0), 0u);
+
+    // The input by another spelling, which torvel's name rules reach too.
+    const CheckResult refused = runCheck(host, {"RESULTS.DAT", "calconc.dat", "--plot", "results.dat"});
+    EXPECT_EQ(refused.status, CheckUsage);
+    EXPECT_EQ(refused.errors,
+              "torvel-check: cannot write the plot results.dat: it is the input file RESULTS.DAT\n");
+    EXPECT_EQ(host.contentOf(Dir + "/results.dat"), fixture("clean.dat"));
+
+    const CheckResult nowhere = runCheck(host, {"results.dat", "calconc.dat", "--plot", "no/p.svg"});
+    EXPECT_EQ(nowhere.status, CheckUsage);
+    EXPECT_NE(nowhere.errors.find("cannot write the plot no/p.svg"), Text::npos);
+}
+
+TEST(CheckRun, NoPlotWhenTorvelWouldStop) {
+    FakeHost host = hostWith({{"results.dat", "CO2\r\n"}, {"calconc.dat", ""}});
+    const CheckResult result = runCheck(host, {"results.dat", "calconc.dat", "--plot", "p.svg"});
+    EXPECT_EQ(result.status, CheckWarnings);
+    EXPECT_FALSE(host.exists(Dir + "/p.svg"));
+    EXPECT_NE(result.errors.find("no plot"), Text::npos);
+    EXPECT_NE(result.output.find("Input past end of file in module TORVEL"), Text::npos);
+}
+
+TEST(CheckRun, DevicesAreRefused) {
+    FakeHost host = exampleHost();
+    const CheckResult result = runCheck(host, {"results.dat", "CONS:"});
+    EXPECT_EQ(result.status, CheckUsage);
+    EXPECT_NE(result.errors.find("device"), Text::npos);
+}
+
+}  // namespace
+}  // namespace torvel

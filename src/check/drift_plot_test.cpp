@@ -1,0 +1,230 @@
+#include "check/drift_plot.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <sstream>
+
+#include "check/check_test_support.h"
+
+namespace torvel {
+namespace {
+
+struct Element {
+    Text name;
+    std::map<Text, Text> attributes;  // values as written, entities not decoded
+    int parent = -1;
+};
+
+bool isNameChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == ':' ||
+           c == '.';
+}
+
+// A strict reading of the XML that the plot writes: one root, elements nested, attributes
+// quoted, no '<' in text or values and '&' only in the five named entities or a character
+// reference. Returns the elements in document order, or the first fault in error.
+std::vector<Element> parseXml(const Text& xml, Text& error) {
+    std::vector<Element> elements;
+    std::vector<int> open;
+    std::size_t at = 0;
+    int roots = 0;
+    const auto fail = [&](const Text& what) {
+        if (error.empty()) error = what + " at byte " + std::to_string(at);
+        return std::vector<Element>{};
+    };
+    const auto entityOk = [&](std::size_t amp) {
+        const std::size_t semi = xml.find(';', amp);
+        if (semi == Text::npos) return false;
+        const Text name = xml.substr(amp + 1, semi - amp - 1);
+        if (name == "amp" || name == "lt" || name == "gt" || name == "quot" || name == "apos")
+            return true;
+        if (name.size() > 2 && name[0] == '#' && name[1] == 'x')
+            return name.find_first_not_of("0123456789abcdefABCDEF", 2) == Text::npos;
+        return name.size() > 1 && name[0] == '#' &&
+               name.find_first_not_of("0123456789", 1) == Text::npos;
+    };
+    if (xml.compare(0, 5, "<?xml") == 0) at = xml.find("?>") + 2;
+    while (at < xml.size()) {
+        if (xml[at] != '<') {
+            if (xml[at] == '&' && !entityOk(at)) return fail("a bare '&'");
+            if (xml[at] == '>' && open.empty()) return fail("text outside the root");
+            if (open.empty() && !std::isspace(static_cast<unsigned char>(xml[at])))
+                return fail("text outside the root");
+            ++at;
+            continue;
+        }
+        if (xml.compare(at, 2, "</") == 0) {
+            std::size_t end = at + 2;
+            while (end < xml.size() && isNameChar(xml[end])) ++end;
+            const Text name = xml.substr(at + 2, end - at - 2);
+            if (open.empty() || elements[open.back()].name != name || xml[end] != '>')
+                return fail("a closing tag that closes nothing: " + name);
+            open.pop_back();
+            at = end + 1;
+            continue;
+        }
+        Element element;
+        std::size_t p = at + 1;
+        while (p < xml.size() && isNameChar(xml[p])) ++p;
+        element.name = xml.substr(at + 1, p - at - 1);
+        if (element.name.empty()) return fail("a '<' that starts no element");
+        bool closed = false;
+        while (true) {
+            while (p < xml.size() && std::isspace(static_cast<unsigned char>(xml[p]))) ++p;
+            if (xml.compare(p, 2, "/>") == 0) {
+                closed = true;
+                p += 2;
+                break;
+            }
+            if (p < xml.size() && xml[p] == '>') {
+                ++p;
+                break;
+            }
+            const std::size_t nameStart = p;
+            while (p < xml.size() && isNameChar(xml[p])) ++p;
+            const Text name = xml.substr(nameStart, p - nameStart);
+            if (name.empty() || xml[p] != '=' || xml[p + 1] != '"') {
+                at = p;
+                return fail("an attribute without a quoted value");
+            }
+            const std::size_t valueEnd = xml.find('"', p + 2);
+            if (valueEnd == Text::npos) return fail("an unclosed attribute value");
+            const Text value = xml.substr(p + 2, valueEnd - p - 2);
+            if (value.find('<') != Text::npos) return fail("a '<' in an attribute value");
+            for (std::size_t k = value.find('&'); k != Text::npos; k = value.find('&', k + 1))
+                if (!entityOk(p + 2 + k)) return fail("a bare '&' in an attribute value");
+            if (!element.attributes.emplace(name, value).second)
+                return fail("an attribute given twice");
+            p = valueEnd + 1;
+        }
+        if (open.empty() && ++roots > 1) return fail("a second root");
+        element.parent = open.empty() ? -1 : open.back();
+        elements.push_back(element);
+        if (!closed) open.push_back(static_cast<int>(elements.size()) - 1);
+        at = p;
+    }
+    if (!open.empty()) return fail("an element left open: " + elements[open.back()].name);
+    return elements;
+}
+
+bool within(const std::vector<Element>& elements, int k, int ancestor) {
+    for (int p = elements[k].parent; p >= 0; p = elements[p].parent)
+        if (p == ancestor) return true;
+    return false;
+}
+
+struct Panel {
+    int samples = 0, references = 0, linePoints = 0, missing = 0, gaps = 0;
+    std::vector<std::pair<double, double>> sampleAt;  // cx, cy
+};
+
+std::map<Text, Panel> panelsOf(const Text& svg) {
+    Text error;
+    const std::vector<Element> elements = parseXml(svg, error);
+    EXPECT_EQ(error, "");
+    EXPECT_FALSE(elements.empty());
+    if (elements.empty()) return {};
+    EXPECT_EQ(elements[0].name, "svg");
+    std::map<Text, Panel> panels;
+    for (int k = 0; k < static_cast<int>(elements.size()); ++k) {
+        const Element& e = elements[k];
+        const auto cls = e.attributes.find("class");
+        if (cls == e.attributes.end() || cls->second != "panel") continue;
+        Panel& panel = panels[e.attributes.at("data-channel")];
+        for (int m = k + 1; m < static_cast<int>(elements.size()) && within(elements, m, k); ++m) {
+            const auto c = elements[m].attributes.find("class");
+            if (c == elements[m].attributes.end()) continue;
+            if (c->second == "sample") {
+                ++panel.samples;
+                panel.sampleAt.emplace_back(std::stod(elements[m].attributes.at("cx")),
+                                            std::stod(elements[m].attributes.at("cy")));
+            }
+            if (c->second == "reference") ++panel.references;
+            if (c->second == "no-concentration") ++panel.missing;
+            if (c->second == "gap") ++panel.gaps;
+            if (c->second == "reference-line") {
+                std::istringstream points(elements[m].attributes.at("points"));
+                Text point;
+                while (points >> point) ++panel.linePoints;
+            }
+        }
+    }
+    return panels;
+}
+
+TEST(DriftPlot, TheCheckerRefusesWhatBrowsersRefuse) {
+    const char* bad[] = {"<svg><g></svg>", "<svg a=1/>", "<svg>a & b</svg>", "<svg/><svg/>",
+                         "<svg t=\"<\"/>", "<svg></g>"};
+    for (const char* xml : bad) {
+        Text error;
+        parseXml(xml, error);
+        EXPECT_NE(error, "") << xml;
+    }
+    Text error;
+    parseXml("<?xml version=\"1.0\"?>\n<svg a=\"&amp;&#xE9;\"><g/>x &lt; y</svg>\n", error);
+    EXPECT_EQ(error, "");
+}
+
+// What each panel holds, counted from the report of the same data set: the example has four
+// references per channel, and samples before the first and after the last of each; the gap
+// fixture one gap of two hours per channel.
+TEST(DriftPlot, EveryPanelHoldsItsSeries) {
+    const std::pair<Text, Text> sets[] = {
+        {fixture("examples/results.dat"), fixture("examples/calconc.dat")},
+        {fixture("long-gap.dat"), fixture("clean-cal.dat")},
+        {fixture("outside-refs.dat"), fixture("cal-unmatched.dat")},
+    };
+    const std::map<Text, Panel> expected[] = {
+        {{"CO2", {15, 4, 4, 4, 0, {}}}, {"CH4", {15, 4, 4, 4, 0, {}}}},
+        {{"CO2", {3, 4, 4, 0, 1, {}}}, {"CH4", {3, 4, 4, 0, 1, {}}}},
+        {{"CO2", {3, 2, 2, 2, 0, {}}}, {"CH4", {3, 2, 2, 2, 0, {}}}},
+    };
+    for (std::size_t k = 0; k < std::size(sets); ++k) {
+        const DataSet data = readTexts(sets[k].first, sets[k].second);
+        const std::map<Text, Panel> panels = panelsOf(driftPlot(data, examine(data)));
+        ASSERT_EQ(panels.size(), expected[k].size());
+        for (const auto& [name, want] : expected[k]) {
+            ASSERT_TRUE(panels.count(name)) << name;
+            const Panel& got = panels.at(name);
+            EXPECT_EQ(got.samples, want.samples) << k << name;
+            EXPECT_EQ(got.references, want.references) << k << name;
+            EXPECT_EQ(got.linePoints, want.linePoints) << k << name;
+            EXPECT_EQ(got.missing, want.missing) << k << name;
+            EXPECT_EQ(got.gaps, want.gaps) << k << name;
+        }
+    }
+}
+
+// Time runs to the right and concentration upwards: the samples of the example stand in time
+// order, and the highest CO2 concentration, 421.649 at 86280 s, is the topmost point.
+TEST(DriftPlot, AxesRunTheRightWay) {
+    const DataSet data =
+        readTexts(fixture("examples/results.dat"), fixture("examples/calconc.dat"));
+    const Panel co2 = panelsOf(driftPlot(data, examine(data))).at("CO2");
+    ASSERT_EQ(co2.sampleAt.size(), 15u);
+    for (std::size_t k = 1; k < co2.sampleAt.size(); ++k)
+        EXPECT_LT(co2.sampleAt[k - 1].first, co2.sampleAt[k].first);
+    const auto top = std::min_element(co2.sampleAt.begin(), co2.sampleAt.end(),
+                                      [](auto& a, auto& b) { return a.second < b.second; });
+    // Sample 10 of the 15 with a concentration is the record at 86280 s.
+    EXPECT_EQ(top - co2.sampleAt.begin(), 10);
+}
+
+TEST(DriftPlot, NamesAreEscaped) {
+    EXPECT_EQ(xmlText("A&B<C>\"'"), "A&amp;B&lt;C&gt;&quot;&apos;");
+    EXPECT_EQ(xmlText("\xE9t\xE9"), "&#xE9;t&#xE9;");
+    EXPECT_EQ(xmlText(Text("a\x01", 2)), "a&#xFFFD;");
+    const Text results = resultsText({recordLine(1, 1, "400", 0), recordLine(2, 1, "2", 30),
+                                      recordLine(1, 2, "410", 60), recordLine(2, 2, "2.1", 90),
+                                      recordLine(1, 1, "400", 120), recordLine(2, 1, "2", 150)},
+                                     "a&b<c;\xE9t\xE9");
+    const DataSet data = readTexts(results, "A&B<C 400\r\n");
+    const std::map<Text, Panel> panels = panelsOf(driftPlot(data, examine(data)));
+    EXPECT_TRUE(panels.count("A&amp;B&lt;C"));
+    EXPECT_TRUE(panels.count("&#xE9;T&#xE9;"));
+}
+
+}  // namespace
+}  // namespace torvel
