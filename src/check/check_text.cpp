@@ -24,7 +24,7 @@ Text clockText(Int32 seconds) {
     return text;
 }
 
-Text durationText(Int32 seconds) {
+Text durationText(long long seconds) {
     long long s = seconds;
     Text sign;
     if (s < 0) {

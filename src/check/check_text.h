@@ -10,7 +10,7 @@ namespace torvel {
 Text clockText(Int32 seconds);
 
 // A length of time: '45 s', '12 min', '12 min 30 s', '2 h 05 min'.
-Text durationText(Int32 seconds);
+Text durationText(long long seconds);
 
 // A text in double quotes, with control bytes and bytes from 7Fh on escaped ('\t', '\n', '\r',
 // '\x1A'), so that what a file holds is seen as it is.

@@ -64,8 +64,12 @@ Ticks niceTicks(double low, double high) {
         }
     }
     Ticks ticks{low, high, step, {}};
-    for (double v = std::ceil(low / step) * step; v <= high + step * 1e-9; v += step)
+    const double first = std::ceil(low / step);
+    for (int k = 0; k < 20; ++k) {
+        const double v = (first + k) * step;
+        if (v > high + step * 1e-9) break;
         ticks.values.push_back(std::fabs(v) < step * 1e-9 ? 0 : v);
+    }
     return ticks;
 }
 
@@ -98,6 +102,7 @@ TimeTicks timeTicks(double low, double high) {
             break;
         }
     }
+    while ((high - low) / static_cast<double>(step) > 9) step *= 2;
     TimeTicks ticks{step, {}};
     for (auto t = static_cast<long long>(std::ceil(low / static_cast<double>(step))) * step;
          static_cast<double>(t) <= high; t += step)
@@ -205,7 +210,7 @@ Text driftPlot(const DataSet& data, const Findings& findings) {
     const double ly = 70;
     const auto legendText = [&](double x, const char* text) {
         svg.line(textElement(x, ly, text, "fill=\"#333\""));
-        lx = x + 6.3 * Text(text).size() + 26;
+        lx = x + 5.6 * static_cast<double>(Text(text).size()) + 24;
     };
     svg.line("<g class=\"legend\">");
     svg.line("<circle cx=\"" + number(lx + 5) + "\" cy=\"" + number(ly - 4) + "\" r=\"3\" fill=\"" +

@@ -28,16 +28,17 @@ void findLongGaps(ChannelSummary& s, const std::vector<Measurement>& records) {
     for (int j = 0; j < s.records; ++j) {
         if (s.standings[j].standing != Standing::Reference) continue;
         if (previous >= 0)
-            gaps.push_back({previous, j, records[j].timeSec - records[previous].timeSec});
+            gaps.push_back({previous, j,
+                            static_cast<long long>(records[j].timeSec) - records[previous].timeSec});
         previous = j;
     }
     if (gaps.size() < 2) return;
-    std::vector<Int32> seconds;
+    std::vector<long long> seconds;
     for (const ReferenceGap& gap : gaps) seconds.push_back(gap.seconds);
     s.usualGap = lowerMedian(seconds);
     if (s.usualGap <= 0) return;
     for (const ReferenceGap& gap : gaps)
-        if (static_cast<long long>(gap.seconds) > 2LL * s.usualGap) s.longGaps.push_back(gap);
+        if (gap.seconds > 2 * s.usualGap) s.longGaps.push_back(gap);
 }
 
 struct Examiner {
@@ -471,7 +472,8 @@ struct Examiner {
                 if (isReference(m.recordType) == 1) {
                     ++s.references;
                     if (previousReference >= 0) {
-                        const Int32 gap = m.timeSec - records[previousReference].timeSec;
+                        const long long gap =
+                            static_cast<long long>(m.timeSec) - records[previousReference].timeSec;
                         if (!s.longestGap || gap > s.longestGap->seconds)
                             s.longestGap = ReferenceGap{previousReference, static_cast<int>(j),
                                                         gap};

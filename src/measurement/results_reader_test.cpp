@@ -11,6 +11,7 @@
 #include "measurement/tables.h"
 #include "run/words.h"
 #include "textio/run_error.h"
+#include "textio/run_error_testing.h"
 
 namespace torvel {
 namespace {
@@ -40,16 +41,6 @@ float nearestSingleInUpperOctave(long long hundredths) {
     const long long rest = scaled % 100;
     if (rest * 2 > 100 || (rest * 2 == 100 && units % 2 != 0)) ++units;
     return std::ldexp(static_cast<float>(units), -15);
-}
-
-template <typename Call>
-int runErrorOf(Call call) {
-    try {
-        call();
-    } catch (const RunError& error) {
-        return error.number();
-    }
-    return 0;
 }
 
 class ResultsReaderTest : public testing::Test {

@@ -8,52 +8,16 @@
 #include <vector>
 
 #include "host/fake_host.h"
+#include "run/run_fixtures.h"
 
 namespace torvel {
 namespace {
 
 using namespace std::string_literals;
+using namespace fixtures;
 
-const std::string Usage = "Required Syntax:  TORVEL realtimeResultsFile calConcFile outputFile\r\n";
 const std::string Dir = "/home/user/";  // the working directory
 const std::string Prompt = "\r\nHit any key to return to system\r\n";
-
-// One results record: 16 fields, of which the channel, signal, type, seconds, day,
-// temperature and pressure are used.
-std::string record(int channel, int signal, int type, int seconds, int day = 100) {
-    return "0,0," + std::to_string(channel) + ",0,0,0,0," + std::to_string(signal) + ",0," +
-           std::to_string(type) + "," + std::to_string(seconds) + "," + std::to_string(day) +
-           ",0,0,20,1000\r\n";
-}
-
-// Channel CO2: a reference (signal 100) at 0 s and at 128 s and samples (signal 50) between,
-// one a second from 1 s on. With all temperatures and pressures equal and 128 a power of two,
-// every interpolation is exact and each sample's concentration is 50 / 100 x 400 = 200.
-std::string resultsWithSamples(int samples) {
-    std::string text = "CO2\r\nline two\r\n" + record(1, 100, 1, 0);
-    for (int t = 1; t <= samples; ++t) text += record(1, 50, 2, t);
-    return text + record(1, 100, 1, 128);
-}
-
-const std::string Calibration = "CO2 400\r\n";
-
-// The table of resultsWithSamples, written out by hand.
-std::string tableWithSamples(int samples) {
-    std::string table = "realtimeTSECS\trealtimeCO2\r\n";
-    for (int t = 1; t <= samples; ++t) table += std::to_string(t) + "\t200\r\n";
-    return table;
-}
-
-const std::string ReportMiddle = " in module TORVEL   at address ";
-
-// Four upper-case hexadecimal digits, a colon, four more.
-bool isLocation(const std::string& text) {
-    if (text.size() != 9 || text[4] != ':') return false;
-    for (std::size_t i = 0; i < 9; ++i)
-        if (i != 4 && std::string("0123456789ABCDEF").find(text[i]) == std::string::npos)
-            return false;
-    return true;
-}
 
 // The messages of the reports on the console, in order; fails when the console holds anything
 // else.

@@ -24,51 +24,19 @@
 #include <thread>
 #include <vector>
 
+#include "run/run_fixtures.h"
+
 namespace {
+
+using namespace torvel::fixtures;
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
 using Clock = std::chrono::steady_clock;
 
-const std::string Usage = "Required Syntax:  TORVEL realtimeResultsFile calConcFile outputFile\r\n";
 const std::string PromptText = "Hit any key to return to system";
 // Only a guard against a hanging child; no test depends on how fast a run is.
 constexpr auto Patience = std::chrono::seconds(30);
-
-// The report of a run-time error, with any location of four hexadecimal digits, a colon and
-// four more.
-bool isReport(const std::string& output, const std::string& message) {
-    const std::string head = "\r\n" + message + " in module TORVEL   at address ";
-    if (output.size() != head.size() + 11 || output.compare(0, head.size(), head) != 0 ||
-        output.compare(head.size() + 9, 2, "\r\n") != 0 || output[head.size() + 4] != ':')
-        return false;
-    for (std::size_t i = head.size(); i < head.size() + 9; ++i)
-        if (i != head.size() + 4 &&
-            std::string("0123456789ABCDEF").find(output[i]) == std::string::npos)
-            return false;
-    return true;
-}
-
-std::string record(int channel, int signal, int type, int seconds) {
-    return "0,0," + std::to_string(channel) + ",0,0,0,0," + std::to_string(signal) + ",0," +
-           std::to_string(type) + "," + std::to_string(seconds) + ",100,0,0,20,1000\r\n";
-}
-
-// Channel CO2 with references (signal 100) at 0 s and 128 s and samples (signal 50) between:
-// every interpolation is exact, and each sample's concentration is 50 / 100 x 400 = 200.
-std::string resultsWithSamples(int samples) {
-    std::string text = "CO2\r\nline two\r\n" + record(1, 100, 1, 0);
-    for (int t = 1; t <= samples; ++t) text += record(1, 50, 2, t);
-    return text + record(1, 100, 1, 128);
-}
-
-const std::string Calibration = "CO2 400\r\n";
-
-std::string tableWithSamples(int samples) {
-    std::string table = "realtimeTSECS\trealtimeCO2\r\n";
-    for (int t = 1; t <= samples; ++t) table += std::to_string(t) + "\t200\r\n";
-    return table;
-}
 
 std::string readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);

@@ -9,21 +9,12 @@
 
 #include "host/fake_host.h"
 #include "textio/run_error.h"
+#include "textio/run_error_testing.h"
 
 namespace torvel {
 namespace {
 
 using namespace std::string_literals;
-
-// The number of the RunError that the action raises, or 0.
-int runErrorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const RunError& error) {
-        return error.number();
-    }
-    return 0;
-}
 
 // The working directory is /home/user (C:\HOME\USER).
 class FilesTest : public ::testing::Test {

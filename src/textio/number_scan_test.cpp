@@ -14,22 +14,12 @@
 #include <string_view>
 
 #include "textio/run_error.h"
+#include "textio/run_error_testing.h"
 
 namespace torvel {
 namespace {
 
 using namespace std::literals;
-
-// The number of the RunError that a call raises, or 0 when it returns.
-template <typename Call>
-int runErrorOf(Call call) {
-    try {
-        call();
-    } catch (const RunError& error) {
-        return error.number();
-    }
-    return 0;
-}
 
 std::string hex(double value) {
     char buffer[64];

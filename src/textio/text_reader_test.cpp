@@ -9,6 +9,7 @@
 
 #include "host/fake_host.h"
 #include "textio/run_error.h"
+#include "textio/run_error_testing.h"
 
 namespace torvel {
 namespace {
@@ -352,16 +353,6 @@ TEST(TextReaderPosition, CountsWhatTheReadsConsumed) {
             EXPECT_EQ(reader.consumedBytes(), c.consumed[i]) << show(c.bytes) << " read " << i;
         }
     }
-}
-
-template <typename Call>
-int runErrorOf(Call call) {
-    try {
-        call();
-    } catch (const RunError& error) {
-        return error.number();
-    }
-    return 0;
 }
 
 // The limit is fixed and large; two files of its size show both sides of it.

@@ -9,6 +9,7 @@
 
 #include "host/fake_host.h"
 #include "textio/run_error.h"
+#include "textio/run_error_testing.h"
 
 namespace torvel {
 namespace {
@@ -17,16 +18,6 @@ using namespace std::string_literals;
 
 const std::string OutPath = "/home/user/out.txt";
 const std::string DevicePath = "/dev/aux";
-
-// The number of the RunError that the action raises, or 0.
-int runErrorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const RunError& error) {
-        return error.number();
-    }
-    return 0;
-}
 
 // n bytes that differ from block to block, so a misplaced block shows.
 std::string patternBytes(std::size_t n) {
