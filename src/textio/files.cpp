@@ -18,6 +18,7 @@ struct OpenFile {
     bool hasIdentity = false;
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
+    bool isCharDevice = false;  // read and written byte-exact, without a Ctrl-Z end or a cut
     std::unique_ptr<TextReader> reader;
     std::unique_ptr<TextWriter> writer;
 
@@ -109,33 +110,28 @@ int openFaultNumber(HostFault fault, const std::string& hostPath) {
     }
 }
 
-OpenFile& addFile(const ResolvedName* name, FileHandle handle) {
-    OpenFile file;
-    if (name != nullptr) {
-        file.fullName = name->fullName;
-        FileStatus status;
-        if (runHost().statusOfHandle(handle, status) == HostFault::None) {
-            file.hasIdentity = true;
-            file.device = status.device;
-            file.inode = status.inode;
-        }
-    }
-    openFiles.push_back(std::move(file));
+// A built-in device: no name, no identity.
+OpenFile& addDevice() {
+    openFiles.emplace_back();
     return openFiles.back();
 }
 
-// A directory is no file to read or write; a character device is read and written byte-exact.
-bool checkOpened(FileHandle handle) {
+// A file just opened. A directory is no file to read or write; the identity of the file tells
+// the same file under another name.
+OpenFile& addFile(const ResolvedName& name, FileHandle handle) {
     FileStatus status;
-    if (runHost().statusOfHandle(handle, status) != HostFault::None) {
+    if (runHost().statusOfHandle(handle, status) != HostFault::None || status.isDirectory) {
         runHost().closeFile(handle);
         raiseRunError(ErrPathFileAccess);
     }
-    if (status.isDirectory) {
-        runHost().closeFile(handle);
-        raiseRunError(ErrPathFileAccess);
-    }
-    return status.isCharDevice;
+    OpenFile file;
+    file.fullName = name.fullName;
+    file.hasIdentity = true;
+    file.device = status.device;
+    file.inode = status.inode;
+    file.isCharDevice = status.isCharDevice;
+    openFiles.push_back(std::move(file));
+    return openFiles.back();
 }
 
 }  // namespace
@@ -192,7 +188,7 @@ TextReader& openReader(const Text& typedName) {
     switch (builtInDevice(typedName)) {
         case Device::Keyboard:
         case Device::Console: {
-            OpenFile& file = addFile(nullptr, -1);
+            OpenFile& file = addDevice();
             Host& host = runHost();
             file.reader = std::make_unique<TextReader>(host, host.standardInput(), true, false);
             return *file.reader;
@@ -208,9 +204,8 @@ TextReader& openReader(const Text& typedName) {
         const int number = openFaultNumber(fault, name.hostPath);
         raiseRunError(number != 0 ? number : ErrFileNotFound);
     }
-    const bool device = checkOpened(handle);
-    OpenFile& file = addFile(&name, handle);
-    file.reader = std::make_unique<TextReader>(runHost(), handle, device);
+    OpenFile& file = addFile(name, handle);
+    file.reader = std::make_unique<TextReader>(runHost(), handle, file.isCharDevice);
     return *file.reader;
 }
 
@@ -219,7 +214,7 @@ TextWriter& openWriter(const Text& typedName) {
     switch (builtInDevice(typedName)) {
         case Device::Screen:
         case Device::Console: {
-            OpenFile& file = addFile(nullptr, -1);
+            OpenFile& file = addDevice();
             Host& host = runHost();
             file.writer = std::make_unique<TextWriter>(host, host.standardOutput(), true, false);
             return *file.writer;
@@ -272,9 +267,8 @@ TextWriter& openWriter(const Text& typedName) {
         const int number = openFaultNumber(fault, name.hostPath);
         raiseRunError(number != 0 ? number : ErrTooManyFiles);
     }
-    const bool device = checkOpened(handle);
-    OpenFile& file = addFile(&name, handle);
-    file.writer = std::make_unique<TextWriter>(host, handle, device);
+    OpenFile& file = addFile(name, handle);
+    file.writer = std::make_unique<TextWriter>(host, handle, file.isCharDevice);
     return *file.writer;
 }
 

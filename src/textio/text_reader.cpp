@@ -7,9 +7,6 @@ namespace torvel {
 
 namespace {
 
-constexpr std::size_t ReadBlockSize = 4096;
-constexpr int CtrlZ = 0x1A;
-
 int readFaultNumber(HostFault fault, bool device) {
     if (fault == HostFault::Locked) return ErrPermissionDenied;
     return device ? ErrDeviceIO : ErrPathFileAccess;
@@ -39,7 +36,8 @@ void TextReader::failRead(HostFault fault) {
     raiseRunError(readFaultNumber(fault, device_));
 }
 
-int TextReader::nextByte() {
+// At the end of the buffer, at a Ctrl-Z, or at the end of data.
+int TextReader::nextByteSlow() {
     if (atEndFlag_) return EndOfData;
     if (position_ == filled_) {
         consumedBefore_ += filled_;

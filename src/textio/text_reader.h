@@ -18,6 +18,8 @@ namespace torvel {
 
 // The longest line or field a reader holds; longer ones are RunError 14.
 inline constexpr std::size_t MaxTextLength = std::size_t{64} << 20;
+// How much a reader asks of the system at a time: a whole data set in one or two reads.
+inline constexpr std::size_t ReadBlockSize = std::size_t{64} << 10;
 
 class TextReader {
 public:
@@ -45,8 +47,20 @@ public:
 private:
     enum class Column { Numeric, UnquotedText, QuotedText, Line };
     static constexpr int EndOfData = -1;
+    static constexpr int CtrlZ = 0x1A;
 
-    int nextByte();
+    // The next byte, or EndOfData; the common case stays inline.
+    int nextByte() {
+        if (position_ < filled_) {
+            const int c = static_cast<unsigned char>(buffer_[position_]);
+            if (c != CtrlZ || device_) {
+                ++position_;
+                return c;
+            }
+        }
+        return nextByteSlow();
+    }
+    int nextByteSlow();
     void stepBack();
     Text collect(Column column, int first);
     Text collectNumericField();

@@ -16,7 +16,7 @@ namespace {
 
 using namespace std::string_literals;
 
-constexpr std::size_t BlockSize = 4096;  // the reader's read size, to put data across a boundary
+constexpr std::size_t BlockSize = ReadBlockSize;  // to put data across a boundary
 const std::string DataPath = "/home/user/a.dat";
 const std::string CtrlZ = "\x1a";
 
