@@ -49,7 +49,8 @@ TEST(CheckBinary, EachTrapIsStatusOneWithItsLine) {
     };
     for (const auto& [files, warning] : cases) {
         const std::size_t blank = files.find(' ');
-        const CheckRun run = runCheck(Data + files.substr(0, blank) + " " + Data + files.substr(blank + 1));
+        const CheckRun run =
+            runCheck(Data + files.substr(0, blank) + " " + Data + files.substr(blank + 1));
         EXPECT_EQ(run.status, 1) << files;
         EXPECT_NE(run.output.find("  " + Data + warning), std::string::npos) << run.output;
     }
@@ -73,7 +74,8 @@ TEST(CheckBinary, PlotFileOnDisk) {
     char directory[] = "/tmp/torvel-check-test.XXXXXX";
     ASSERT_NE(mkdtemp(directory), nullptr);
     const std::string plot = std::string(directory) + "/drift.svg";
-    const CheckRun run = runCheck("--plot '" + plot + "' examples/results.dat examples/calconc.dat");
+    const CheckRun run =
+        runCheck("--plot '" + plot + "' examples/results.dat examples/calconc.dat");
     EXPECT_EQ(run.status, 1);
     std::ifstream in(plot);
     std::stringstream svg;

@@ -25,7 +25,7 @@ Text joined(const std::vector<Text>& parts, const Text& last = " and ") {
 
 const SourceFile& fileOf(const DataSet& data, Phase phase) {
     return phase == Phase::OpenCalibration || phase == Phase::Calibration ? data.calibration
-                                                                         : data.results;
+                                                                          : data.results;
 }
 
 Text failureSection(const DataSet& data) {
@@ -50,8 +50,7 @@ Text failureSection(const DataSet& data) {
                     std::to_string(file.lineOf(failure.begun)) + "), with";
             after = "so it writes no table. Read until then: " +
                     countText(data.channelCount, "channel", "channels") + ", " +
-                    countText(static_cast<long long>(data.reads.size()), "record", "records") +
-                    ".";
+                    countText(static_cast<long long>(data.reads.size()), "record", "records") + ".";
             break;
         case Phase::Calibration:
             intro = "torvel stops reading " + file.name + " at " +
@@ -79,8 +78,8 @@ Text failureSection(const DataSet& data) {
             Text cause;
             if (p.timeSec == n.timeSec)
                 cause = "its two references have the same time, " + clockText(p.timeSec);
-            else if (m.refSignal == 0 && (failure.error.number() == ErrDivisionByZero ||
-                                          m.signal == 0))
+            else if (m.refSignal == 0 &&
+                     (failure.error.number() == ErrDivisionByZero || m.signal == 0))
                 cause = "the reference signal interpolated at its time is 0";
             else if (m.pressure == 0 && m.refSignal != 0)
                 cause = "its pressure is 0";
@@ -97,15 +96,16 @@ Text failureSection(const DataSet& data) {
 }
 
 Text channelSection(const DataSet& data, const Findings& findings) {
-    Int16 startDay = data.reads.empty() ? 0 : data.reads.front().referenceDay;
     Text text = "Channels, named on " + data.results.name + " line 1";
-    if (!data.reads.empty())
-        text += "; times from the start of day " + std::to_string(startDay);
-    text += "\n";
+    if (!data.reads.empty()) text += "; times from the start of " + referenceDayText(data);
+    text = wrapText(text, ReportWidth, "  ") + "\n";
     std::size_t width = 0;
     for (const ChannelSummary& s : findings.channels)
         width = std::max(width, channelLabel(data, s.channel).size());
     const Text indent(2 + width + 2, ' ');
+    const auto lineOf = [&](int channel, int index) {
+        return std::to_string(data.results.lineOf(data.readOf(channel, index)->start));
+    };
     const auto detail = [&](const Text& line) {
         return wrapText(indent + line, ReportWidth, indent + "  ") + "\n";
     };
@@ -115,8 +115,7 @@ Text channelSection(const DataSet& data, const Findings& findings) {
         if (s.others > 0) kinds.push_back(std::to_string(s.others) + " of other types");
         text += "  " + padded(channelLabel(data, s.channel), width) + "  " +
                 countText(s.records, "record", "records") + " (" + joined(kinds, ", ") + ")";
-        if (s.records > 0)
-            text += ", " + clockText(s.firstTime) + " to " + clockText(s.lastTime);
+        if (s.records > 0) text += ", " + clockText(s.firstTime) + " to " + clockText(s.lastTime);
         text += "\n";
 
         Text calibration = "reference concentration " + formatSingle(s.referenceConcentration);
@@ -133,7 +132,8 @@ Text channelSection(const DataSet& data, const Findings& findings) {
 
         if (findings.computed) {
             std::vector<Text> outside;
-            if (s.beforeFirst > 0) outside.push_back(std::to_string(s.beforeFirst) + " before the first");
+            if (s.beforeFirst > 0)
+                outside.push_back(std::to_string(s.beforeFirst) + " before the first");
             if (s.afterLast > 0) outside.push_back(std::to_string(s.afterLast) + " after the last");
             std::vector<Text> none;
             if (s.references > 0)
@@ -144,16 +144,25 @@ Text channelSection(const DataSet& data, const Findings& findings) {
             text += detail(concentrations);
         }
 
-        if (s.longestGap) {
-            const SourceFile& file = data.results;
-            text += detail(
-                "longest time between two references " + durationText(s.longestGap->seconds) +
-                ", lines " +
-                std::to_string(file.lineOf(data.readOf(s.channel, s.longestGap->from)->start)) +
-                " to " +
-                std::to_string(file.lineOf(data.readOf(s.channel, s.longestGap->to)->start)));
+        std::vector<Text> lines;
+        for (int j = 0; j < s.records; ++j)
+            if (s.standings[j].standing == Standing::Reference)
+                lines.push_back(lineOf(s.channel, j));
+        if (lines.empty()) {
+            text += detail("no reference record");
+        } else if (lines.size() == 1) {
+            text += detail("one reference, on line " + lines[0] + ": none to interpolate between");
         } else {
-            text += detail("no two references to interpolate between");
+            const std::size_t all = lines.size();
+            if (all > 8) {
+                lines.erase(lines.begin() + 6, lines.end() - 1);
+                lines[6] = "... " + lines[6];
+            }
+            Text references = "references on lines " + joined(lines, all > 8 ? ", " : " and ");
+            if (all > 8) references += " (" + std::to_string(all) + " in all)";
+            text += detail(references + "; at most " + durationText(s.longestGap->seconds) +
+                           " apart (lines " + lineOf(s.channel, s.longestGap->from) + " to " +
+                           lineOf(s.channel, s.longestGap->to) + ")");
         }
     }
     return text;
@@ -168,8 +177,8 @@ Text entrySection(const DataSet& data) {
     text += "\n";
     std::size_t lineWidth = 0, itemWidth = 0;
     for (const EntryRead* entry : shown) {
-        lineWidth = std::max(lineWidth,
-                             std::to_string(data.calibration.lineOf(entry->start)).size());
+        lineWidth =
+            std::max(lineWidth, std::to_string(data.calibration.lineOf(entry->start)).size());
         itemWidth = std::max(itemWidth, quotedText(entry->item).size());
     }
     itemWidth = std::min<std::size_t>(itemWidth, 40);
@@ -198,8 +207,8 @@ Text tableSection(const DataSet& data, const Findings& findings) {
         text += "the header line alone, since " + first + " has no sample record\n";
         return text;
     }
-    text += countText(static_cast<long long>(findings.rows.size()), "row", "rows") +
-            ", one per " + first + " sample\n";
+    text += countText(static_cast<long long>(findings.rows.size()), "row", "rows") + ", one per " +
+            first + " sample\n";
     std::vector<Text> columns;
     std::size_t width = 0;
     for (int ch = 0; ch < data.channelCount; ++ch) {
@@ -228,8 +237,10 @@ Text tableSection(const DataSet& data, const Findings& findings) {
             line += "; 0 in " + countText(zeros, "cell", "cells") + ": " + joined(why, ", ");
         }
         if (findings.unshown[ch] > 0)
-            line += "; " + std::to_string(findings.unshown[ch]) + " more in no row, at an index "
-                    "where " + first + " has no sample";
+            line +=
+                "; " +
+                countText(findings.unshown[ch], "concentration stands", "concentrations stand") +
+                " in no row, since " + first + " has no sample at that index";
         text += wrapText(line, ReportWidth, Text(4 + width, ' ')) + "\n";
     }
     return text;
@@ -239,8 +250,8 @@ Text warningSection(const DataSet& data, const Findings& findings) {
     if (findings.warnings.empty()) return "Warnings: none\n";
     Text text = "Warnings (" + std::to_string(findings.warnings.size()) + ")\n";
     for (const Warning& warning : findings.warnings) {
-        Text where = warning.file == WarningFile::Results ? data.results.name
-                                                           : data.calibration.name;
+        Text where =
+            warning.file == WarningFile::Results ? data.results.name : data.calibration.name;
         if (warning.line != 0) where += " line " + std::to_string(warning.line);
         if (warning.record != 0) where += ", record " + std::to_string(warning.record);
         text += wrapText("  " + where + ": " + warning.text, ReportWidth, "    ") + "\n";
@@ -256,7 +267,8 @@ Text torvelErrorLine(const RunError& error) {
 
 Text positionText(const SourceFile& file, std::size_t offset) {
     const Text bytes = "byte offset " + std::to_string(offset);
-    if (offset < file.bytes.size()) return "line " + std::to_string(file.lineOf(offset)) + ", " + bytes;
+    if (offset < file.bytes.size())
+        return "line " + std::to_string(file.lineOf(offset)) + ", " + bytes;
     std::size_t lines = file.lineStarts.size();
     if (lines > 0 && file.lineStarts.back() >= file.bytes.size()) --lines;
     return "the end of the file, after line " + std::to_string(lines) + ", " + bytes;

@@ -46,11 +46,11 @@ TEST(CheckReport, CleanDataSetInFull) {
               "  CO2  7 records (3 references, 4 samples), 10:00:00 to 10:12:00\n"
               "       reference concentration 400.12, from calconc.dat line 1\n"
               "       a concentration for 4; none for the 3 references\n"
-              "       longest time between two references 6 min, lines 3 to 9\n"
+              "       references on lines 3, 9 and 15; at most 6 min apart (lines 3 to 9)\n"
               "  CH4  7 records (3 references, 4 samples), 10:01:00 to 10:13:00\n"
               "       reference concentration 1.9021, from calconc.dat line 2\n"
               "       a concentration for 4; none for the 3 references\n"
-              "       longest time between two references 6 min, lines 4 to 10\n"
+              "       references on lines 4, 10 and 16; at most 6 min apart (lines 4 to 10)\n"
               "\n"
               "Calibration entries in calconc.dat\n"
               "  line 1  \"CO2 400.12\"                    gives CO2 400.12\n"
@@ -63,8 +63,20 @@ TEST(CheckReport, CleanDataSetInFull) {
               "Warnings: none\n");
 }
 
+TEST(CheckReport, ManyReferencesInShort) {
+    std::vector<Text> records;
+    for (int k = 0; k < 19; ++k)
+        records.push_back(recordLine(1, k % 2 == 0 ? 1 : 2, "400", 60 * k));
+    const DataSet data = readTexts(resultsText(records, "CO2"), "CO2 400\r\n");
+    EXPECT_NE(flat(checkReport(data, examine(data)))
+                  .find(" references on lines 3, 5, 7, 9, 11, 13, ... 21 (10 in all); at most 2 "
+                        "min apart (lines 3 to 5) "),
+              Text::npos);
+}
+
 TEST(CheckReport, ZeroCellsWithTheirReasons) {
-    const DataSet data = readTexts(fixture("examples/results.dat"), fixture("examples/calconc.dat"));
+    const DataSet data =
+        readTexts(fixture("examples/results.dat"), fixture("examples/calconc.dat"));
     const Text report = checkReport(data, examine(data));
     EXPECT_NE(report.find("Table as torvel writes it: 19 rows, one per CO2 sample\n"
                           "  realtimeCO2  15 concentrations; 0 in 4 cells: 2 before the first "
@@ -81,22 +93,22 @@ TEST(CheckReport, ReadingFailureWithItsPosition) {
     const Text results = resultsText({recordLine(1, 1, "400", 0)}) + "7,1,1,3,0.0\r\n";
     const DataSet data = readTexts(results, "CO2 400\r\n");
     const Text report = flat(checkReport(data, examine(data)));
-    EXPECT_NE(report.find(flat("Run-time error: torvel stops reading results.dat at the end of the "
-                               "file, after line 4, byte offset " +
-                               std::to_string(results.size()) +
-                               ", in record 2 (begun on line 4), with " +
-                               torvelErrorLine(data.failure->error) +
-                               " so it writes no table. Read until then: 2 channels, 1 record. ")),
-              Text::npos)
+    EXPECT_NE(
+        report.find(flat("Run-time error: torvel stops reading results.dat at the end of the "
+                         "file, after line 4, byte offset " +
+                         std::to_string(results.size()) + ", in record 2 (begun on line 4), with " +
+                         torvelErrorLine(data.failure->error) +
+                         " so it writes no table. Read until then: 2 channels, 1 record. ")),
+        Text::npos)
         << report;
     EXPECT_EQ(report.find("Table as torvel writes it"), Text::npos);
 }
 
 TEST(CheckReport, ComputeFailureWithItsRecordAndCause) {
-    const Text results = resultsText({recordLine(1, 1, "400", 0), recordLine(1, 2, "410", 60),
-                                      recordLine(1, 2, "410", 90, 200, "22.0", "0"),
-                                      recordLine(1, 1, "400", 120)},
-                                     "CO2");
+    const Text results =
+        resultsText({recordLine(1, 1, "400", 0), recordLine(1, 2, "410", 60),
+                     recordLine(1, 2, "410", 90, 200, "22.0", "0"), recordLine(1, 1, "400", 120)},
+                    "CO2");
     const DataSet data = readTexts(results, "CO2 400\r\n");
     const Text report = flat(checkReport(data, examine(data)));
     EXPECT_NE(report.find("torvel stops computing the concentrations at the CO2 record on "

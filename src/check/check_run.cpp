@@ -32,15 +32,24 @@ constexpr const char* HelpText =
 
 Text faultText(HostFault fault) {
     switch (fault) {
-        case HostFault::NotFound: return "no such file";
-        case HostFault::PathNotFound: return "a directory of its path is missing";
-        case HostFault::AccessDenied: return "permission denied";
-        case HostFault::Locked: return "the file is locked";
-        case HostFault::ReadOnly: return "a read-only file system";
-        case HostFault::IsDirectory: return "it is a directory";
-        case HostFault::NoSpace: return "no space left";
-        case HostFault::Io: return "an input/output error";
-        default: return "the system refused it";
+        case HostFault::NotFound:
+            return "no such file";
+        case HostFault::PathNotFound:
+            return "a directory of its path is missing";
+        case HostFault::AccessDenied:
+            return "permission denied";
+        case HostFault::Locked:
+            return "the file is locked";
+        case HostFault::ReadOnly:
+            return "a read-only file system";
+        case HostFault::IsDirectory:
+            return "it is a directory";
+        case HostFault::NoSpace:
+            return "no space left";
+        case HostFault::Io:
+            return "an input/output error";
+        default:
+            return "the system refused it";
     }
 }
 
@@ -51,9 +60,8 @@ bool sameFile(const FileStatus& a, const FileStatus& b) {
 // Writes the plot as a new version of the file; an input file of the check is never written.
 std::optional<Text> writePlot(Host& host, const Text& name, const Text& svg,
                               const std::vector<Text>& inputs) {
-    const std::string path = !name.empty() && name[0] == '/'
-                                 ? name
-                                 : host.workingDirectory() + "/" + name;
+    const std::string path =
+        !name.empty() && name[0] == '/' ? name : host.workingDirectory() + "/" + name;
     FileStatus target;
     if (host.statusOf(path, target) == HostFault::None) {
         if (target.isDirectory) return Text("it is a directory");
@@ -119,8 +127,9 @@ CheckResult runCheck(Host& host, const std::vector<Text>& arguments) {
 
     if (options.plotName) {
         if (!findings.computed) {
-            result.errors = "torvel-check: no plot, since torvel would stop with a run-time "
-                            "error\n";
+            result.errors =
+                "torvel-check: no plot, since torvel would stop with a run-time "
+                "error\n";
             return result;
         }
         useHost(host);
@@ -128,8 +137,8 @@ CheckResult runCheck(Host& host, const std::vector<Text>& arguments) {
                                       {options.resultsName, options.calibrationName});
         if (failed) {
             result.status = CheckUsage;
-            result.errors = "torvel-check: cannot write the plot " + *options.plotName + ": " +
-                            *failed + "\n";
+            result.errors =
+                "torvel-check: cannot write the plot " + *options.plotName + ": " + *failed + "\n";
         }
     }
     return result;

@@ -68,7 +68,8 @@ TEST(CheckRun, ChangesNoFileButThePlot) {
     EXPECT_EQ(host.openHandles(), 0);
     EXPECT_TRUE(host.writeSizes.empty());
 
-    const CheckResult plotted = runCheck(host, {"--plot", "drift.svg", "results.dat", "calconc.dat"});
+    const CheckResult plotted =
+        runCheck(host, {"--plot", "drift.svg", "results.dat", "calconc.dat"});
     EXPECT_EQ(plotted.status, CheckClean);
     EXPECT_EQ(host.contentOf(Dir + "/drift.svg").rfind("<?xml", 0), 0u);
     EXPECT_EQ(host.openHandles(), 0);
@@ -82,13 +83,16 @@ TEST(CheckRun, ThePlotReplacesAnOlderOneAndNeverAnInput) {
     EXPECT_EQ(host.contentOf(Dir + "/old.svg").rfind("<?xml", 0), 0u);
 
     // The input by another spelling, which torvel's name rules reach too.
-    const CheckResult refused = runCheck(host, {"RESULTS.DAT", "calconc.dat", "--plot", "results.dat"});
+    const CheckResult refused =
+        runCheck(host, {"RESULTS.DAT", "calconc.dat", "--plot", "results.dat"});
     EXPECT_EQ(refused.status, CheckUsage);
-    EXPECT_EQ(refused.errors,
-              "torvel-check: cannot write the plot results.dat: it is the input file RESULTS.DAT\n");
+    EXPECT_EQ(
+        refused.errors,
+        "torvel-check: cannot write the plot results.dat: it is the input file RESULTS.DAT\n");
     EXPECT_EQ(host.contentOf(Dir + "/results.dat"), fixture("clean.dat"));
 
-    const CheckResult nowhere = runCheck(host, {"results.dat", "calconc.dat", "--plot", "no/p.svg"});
+    const CheckResult nowhere =
+        runCheck(host, {"results.dat", "calconc.dat", "--plot", "no/p.svg"});
     EXPECT_EQ(nowhere.status, CheckUsage);
     EXPECT_NE(nowhere.errors.find("cannot write the plot no/p.svg"), Text::npos);
 }
@@ -100,6 +104,19 @@ TEST(CheckRun, NoPlotWhenTorvelWouldStop) {
     EXPECT_FALSE(host.exists(Dir + "/p.svg"));
     EXPECT_NE(result.errors.find("no plot"), Text::npos);
     EXPECT_NE(result.output.find("Input past end of file in module TORVEL"), Text::npos);
+}
+
+// The example report and picture under docs/ are what torvel-check gives for the example data
+// set; after a change, make them again from the source tree (the PNG with a browser):
+//   torvel-check --plot docs/torvel-check-example.svg examples/results.dat examples/calconc.dat
+//       > docs/torvel-check-example.txt
+TEST(CheckRun, DocsShowTheExampleAsItIs) {
+    FakeHost host = hostWith({{"examples/results.dat", fixture("examples/results.dat")},
+                              {"examples/calconc.dat", fixture("examples/calconc.dat")}});
+    const CheckResult result =
+        runCheck(host, {"--plot", "example.svg", "examples/results.dat", "examples/calconc.dat"});
+    EXPECT_EQ(result.output, fixture("docs/torvel-check-example.txt"));
+    EXPECT_EQ(host.contentOf(Dir + "/example.svg"), fixture("docs/torvel-check-example.svg"));
 }
 
 TEST(CheckRun, DevicesAreRefused) {

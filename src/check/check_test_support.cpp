@@ -8,8 +8,9 @@
 namespace torvel {
 
 Text fixture(const std::string& name) {
-    const std::string path = std::string(TORVEL_SOURCE_DIR) + "/" +
-                             (name.rfind("examples/", 0) == 0 ? name : "src/check/testdata/" + name);
+    const std::string path =
+        std::string(TORVEL_SOURCE_DIR) + "/" +
+        (name.find('/') != std::string::npos ? name : "src/check/testdata/" + name);
     std::ifstream in(path, std::ios::binary);
     if (!in) throw std::runtime_error("missing fixture " + path);
     std::ostringstream bytes;
@@ -20,7 +21,8 @@ Text fixture(const std::string& name) {
 FakeHost hostWith(const std::map<std::string, Text>& files) {
     FakeHost host;
     host.addDirectory(FakeDirectory);
-    for (const auto& [name, content] : files) host.addFile(std::string(FakeDirectory) + "/" + name, content);
+    for (const auto& [name, content] : files)
+        host.addFile(std::string(FakeDirectory) + "/" + name, content);
     return host;
 }
 
@@ -57,8 +59,9 @@ Text torvelConsole(const Text& results, const Text& calibration) {
 }
 
 Text resultsText(const std::vector<Text>& records, const Text& header) {
-    Text text = header + "\r\nrun,cycle,channel,port,offset,span,raw,signal,stdev,type,seconds,day,"
-                         "flags,status,tempC,pressure\r\n";
+    Text text = header +
+                "\r\nrun,cycle,channel,port,offset,span,raw,signal,stdev,type,seconds,day,"
+                "flags,status,tempC,pressure\r\n";
     for (const Text& record : records) text += record + "\r\n";
     return text;
 }

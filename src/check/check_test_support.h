@@ -14,7 +14,8 @@ namespace torvel {
 
 inline constexpr const char* FakeDirectory = "/home/user";
 
-// The bytes of a file under src/check/testdata, or of the example data set ("examples/...").
+// The bytes of a file under src/check/testdata, or of another file of the source tree by its
+// path ("examples/results.dat").
 Text fixture(const std::string& name);
 
 // A fake host whose working directory holds the given files, by name.

@@ -18,8 +18,8 @@ Text clockText(Int32 seconds) {
     long long day = t / 86400;
     if (t % 86400 < 0) --day;
     const long long inDay = t - day * 86400;
-    Text text = twoDigits(inDay / 3600) + ":" + twoDigits(inDay / 60 % 60) + ":" +
-                twoDigits(inDay % 60);
+    Text text =
+        twoDigits(inDay / 3600) + ":" + twoDigits(inDay / 60 % 60) + ":" + twoDigits(inDay % 60);
     if (day != 0) text += (day > 0 ? "+" : "") + std::to_string(day) + "d";
     return text;
 }

@@ -30,7 +30,9 @@ const RecordRead* DataSet::readOf(int channel, int index) const {
     return nullptr;
 }
 
-Text channelKey(const Text& name) { return upperText(trimText(name)); }
+Text channelKey(const Text& name) {
+    return upperText(trimText(name));
+}
 
 namespace {
 

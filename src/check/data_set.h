@@ -23,8 +23,9 @@ namespace torvel {
 struct SourceFile {
     Text name;  // as typed
     Text bytes;
-    bool loaded = false;                  // bytes hold the whole file
-    std::vector<std::size_t> lineStarts;  // a line ends at LF, CR LF or CR, as an editor shows it
+    bool loaded = false;  // bytes hold the whole file
+    std::vector<std::size_t> lineStarts = {
+        0};  // a line ends at LF, CR LF or CR, as an editor shows it
 
     // The line (from 1) that holds the byte at offset; the line after the last line end for the
     // end of the file.
@@ -35,9 +36,9 @@ struct SourceFile {
 
 // One results record, in the order of the file.
 struct RecordRead {
-    int number = 0;   // from 1, over the whole file
-    int channel = 0;  // table index: channel number - 1
-    int index = 0;    // record index within its channel
+    int number = 0;         // from 1, over the whole file
+    int channel = 0;        // table index: channel number - 1
+    int index = 0;          // record index within its channel
     std::size_t start = 0;  // its first field, blanks skipped
     std::size_t end = 0;    // where reading stood after it
     Int16 referenceDayBefore = 0;

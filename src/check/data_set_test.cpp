@@ -4,6 +4,8 @@
 
 #include "check/check_report.h"
 #include "check/check_test_support.h"
+#include "check/findings.h"
+#include "run/run_sequence.h"
 
 namespace torvel {
 namespace {
@@ -11,13 +13,14 @@ namespace {
 TEST(DataSet, LinesAsAnEditorShowsThem) {
     const DataSet data = readTexts("ab\r\ncd\nef\rgh", "");
     const SourceFile& read = data.results;
-    const std::pair<std::size_t, int> cases[] = {{0, 1}, {3, 1}, {4, 2}, {6, 2}, {7, 3},
-                                                 {10, 4}, {12, 4}};
+    const std::pair<std::size_t, int> cases[] = {{0, 1}, {3, 1},  {4, 2}, {6, 2},
+                                                 {7, 3}, {10, 4}, {12, 4}};
     for (const auto& [offset, line] : cases) EXPECT_EQ(read.lineOf(offset), line) << offset;
 }
 
 TEST(DataSet, RecordsAndEntriesWhereTheyStand) {
-    FakeHost host = hostWith({{"r.dat", fixture("clean.dat")}, {"c.dat", fixture("clean-cal.dat")}});
+    FakeHost host =
+        hostWith({{"r.dat", fixture("clean.dat")}, {"c.dat", fixture("clean-cal.dat")}});
     const DataSet data = readDataSet(host, "r.dat", "c.dat");
     ASSERT_FALSE(data.failure);
     ASSERT_EQ(data.reads.size(), 14u);
@@ -37,10 +40,10 @@ TEST(DataSet, RecordsAndEntriesWhereTheyStand) {
 
 // The entries as the check sees them must have done what the real reader did to the channels.
 TEST(DataSet, EntriesMatchWhatTheRealReaderSet) {
-    const Text results = resultsText({recordLine(1, 1, "400", 0), recordLine(2, 1, "2", 30)},
-                                     "co2;CH4;co2");
+    const Text results =
+        resultsText({recordLine(1, 1, "400", 0), recordLine(2, 1, "2", 30)}, "co2;CH4;co2");
     const Text calibrations[] = {
-        "co2 400.5\r\n",         "CO2\t400.5\r\nCH4 2\r\n", "CO2, 400\r\nch4  2.5 x\r\n",
+        "co2 400.5\r\n",         "CO2\t400.5\r\nCH4 2\r\n",  "CO2, 400\r\nch4  2.5 x\r\n",
         "CO2 1\r\nCO2 2\r\n",    "# CO2 1\r\n\r\nCH4 7\r\n", "CO2 400\nCH4 2\n",
         "CH4 1e3,CO2 5 # c\r\n",
     };
@@ -56,8 +59,8 @@ TEST(DataSet, EntriesMatchWhatTheRealReaderSet) {
 }
 
 TEST(DataSet, OpensFilesByTheNameRulesOfTorvel) {
-    FakeHost host = hostWith({{"Results.Dat", fixture("clean.dat")},
-                              {"calconc.dat", fixture("clean-cal.dat")}});
+    FakeHost host = hostWith(
+        {{"Results.Dat", fixture("clean.dat")}, {"calconc.dat", fixture("clean-cal.dat")}});
     const DataSet found = readDataSet(host, "RESULTS.DAT", "calconc.dat");
     EXPECT_FALSE(found.failure);
     EXPECT_EQ(found.reads.size(), 14u);
@@ -80,17 +83,17 @@ struct FailureCase {
 TEST(DataSet, FailuresStopWhereTorvelStops) {
     const Text twoRecords = resultsText({recordLine(1, 1, "400", 0), recordLine(2, 1, "2", 30)});
     const FailureCase cases[] = {
-        {"a header without its second line", "CO2;CH4\r\n", "", Phase::Header, ErrInputPastEnd,
-         0, 1},
-        {"a record cut short", twoRecords + "7,1,1,3,0.0\r\n", "", Phase::Records,
-         ErrInputPastEnd, 0, 5},
+        {"a header without its second line", "CO2;CH4\r\n", "", Phase::Header, ErrInputPastEnd, 0,
+         1},
+        {"a record cut short", twoRecords + "7,1,1,3,0.0\r\n", "", Phase::Records, ErrInputPastEnd,
+         0, 5},
         {"a day number out of range", resultsText({recordLine(1, 1, "400", 0, 40000)}), "",
          Phase::Records, ErrOverflow, 3, 3},
         {"blanks behind the last line end", twoRecords, "CO2 400\r\n   ", Phase::Calibration,
          ErrInputPastEnd, 0, 2},
         {"two references at one time",
-         resultsText({recordLine(1, 1, "400", 0), recordLine(1, 2, "410", 0),
-                      recordLine(1, 1, "400", 0)}),
+         resultsText(
+             {recordLine(1, 1, "400", 0), recordLine(1, 2, "410", 0), recordLine(1, 1, "400", 0)}),
          "CO2 400\r\n", Phase::Compute, ErrOverflow, 0, 0},
     };
     for (const FailureCase& c : cases) {
@@ -127,14 +130,32 @@ TEST(DataSet, OpeningFailuresAreTorvels) {
     EXPECT_EQ(noCalibration.failure->error.number(), ErrPathNotFound);
 }
 
+// A file that the system refuses to read: torvel's error, and no look at bytes never read.
+TEST(DataSet, ReadFaultIsTorvels) {
+    FakeHost host = hostWith(
+        {{"results.dat", fixture("clean.dat")}, {"calconc.dat", fixture("clean-cal.dat")}});
+    host.readFaults[std::string(FakeDirectory) + "/results.dat"] = HostFault::Io;
+    const DataSet data = readDataSet(host, "results.dat", "calconc.dat");
+    ASSERT_TRUE(data.failure);
+    EXPECT_EQ(data.failure->phase, Phase::Header);
+    EXPECT_FALSE(data.results.loaded);
+    EXPECT_TRUE(examine(data).warnings.empty());
+    runSequence(host, {"results.dat", "calconc.dat", "table.txt"});
+    EXPECT_EQ(host.console, "\r\n" + torvelErrorLine(data.failure->error) + "\r\n");
+}
+
 // A failing computation names the record it failed on: the first in the order of the walk that
 // fails alone, whichever of the causes it meets.
 TEST(DataSet, ComputeFailureNamesItsRecord) {
     const Text results = resultsText({
-        recordLine(1, 1, "400", 0), recordLine(2, 1, "2", 30),
-        recordLine(1, 2, "410", 60), recordLine(2, 2, "2.1", 90, 200, "22.0", "0"),
-        recordLine(1, 2, "411", 120, 200, "22.0", "0"), recordLine(2, 1, "2", 150),
-        recordLine(1, 1, "400", 180), recordLine(2, 2, "2.1", 210),
+        recordLine(1, 1, "400", 0),
+        recordLine(2, 1, "2", 30),
+        recordLine(1, 2, "410", 60),
+        recordLine(2, 2, "2.1", 90, 200, "22.0", "0"),
+        recordLine(1, 2, "411", 120, 200, "22.0", "0"),
+        recordLine(2, 1, "2", 150),
+        recordLine(1, 1, "400", 180),
+        recordLine(2, 2, "2.1", 210),
     });
     const DataSet data = readTexts(results, "CO2 400\r\nCH4 2\r\n");
     ASSERT_TRUE(data.failure);

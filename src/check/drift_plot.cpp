@@ -79,7 +79,8 @@ Text tickLabel(double value, double step) {
         std::snprintf(buffer, sizeof buffer, "%g", value);
     } else {
         int decimals = std::max(0, static_cast<int>(-std::floor(std::log10(step) + 1e-9)));
-        if (std::fabs(step / std::pow(10.0, -decimals) - std::round(step / std::pow(10.0, -decimals))) > 1e-6)
+        if (std::fabs(step / std::pow(10.0, -decimals) -
+                      std::round(step / std::pow(10.0, -decimals))) > 1e-6)
             ++decimals;
         std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
     }
@@ -92,9 +93,9 @@ struct TimeTicks {
 };
 
 TimeTicks timeTicks(double low, double high) {
-    static const long long steps[] = {10,   15,   30,    60,    120,   300,   600,  900,
-                                      1200, 1800, 3600,  7200,  10800, 14400, 21600,
-                                      43200, 86400, 172800, 604800};
+    static const long long steps[] = {10,    15,    30,    60,     120,   300,   600,
+                                      900,   1200,  1800,  3600,   7200,  10800, 14400,
+                                      21600, 43200, 86400, 172800, 604800};
     long long step = steps[std::size(steps) - 1];
     for (long long s : steps) {
         if ((high - low) / static_cast<double>(s) <= 9) {
@@ -115,13 +116,9 @@ Text clockTick(long long t, long long step) {
     return step < 60 ? clock.substr(0, 8) : clock.substr(0, 5);
 }
 
-long long dayOf(long long t) { return t >= 0 ? t / 86400 : -((-t + 86399) / 86400); }
-
-class Svg {
-public:
-    Text text;
-    void line(const Text& s) { text += s + "\n"; }
-};
+long long dayOf(long long t) {
+    return t >= 0 ? t / 86400 : -((-t + 86399) / 86400);
+}
 
 Text textElement(double x, double y, const Text& content, const Text& attributes) {
     return "<text x=\"" + number(x) + "\" y=\"" + number(y) + "\" " + attributes + ">" +
@@ -141,11 +138,21 @@ Text xmlText(const Text& text) {
     for (char c : text) {
         const auto byte = static_cast<unsigned char>(c);
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&apos;"; break;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&apos;";
+                break;
             default:
                 if (byte >= 0x80) {
                     char buffer[12];
@@ -161,84 +168,102 @@ Text xmlText(const Text& text) {
     return out;
 }
 
-Text driftPlot(const DataSet& data, const Findings& findings) {
-    const int panels = static_cast<int>(findings.channels.size());
-    const double height = Top + panels * (PanelTitle + PanelHeight) +
-                          std::max(0, panels - 1) * PanelGap + Bottom;
+namespace {
 
-    double tLow = 0, tHigh = 0;
-    bool anyTime = false;
-    for (const ChannelSummary& s : findings.channels) {
-        if (s.records == 0) continue;
-        tLow = anyTime ? std::min(tLow, double(s.firstTime)) : s.firstTime;
-        tHigh = anyTime ? std::max(tHigh, double(s.lastTime)) : s.lastTime;
-        anyTime = true;
+// Writes the picture one part after the other; every panel shares the time axis.
+class PlotWriter {
+public:
+    PlotWriter(const DataSet& data, const Findings& findings) : data_(data), findings_(findings) {
+        bool anyTime = false;
+        for (const ChannelSummary& s : findings.channels) {
+            if (s.records == 0) continue;
+            tLow_ = anyTime ? std::min(tLow_, double(s.firstTime)) : s.firstTime;
+            tHigh_ = anyTime ? std::max(tHigh_, double(s.lastTime)) : s.lastTime;
+            anyTime = true;
+        }
+        if (tHigh_ - tLow_ < 60) {
+            tLow_ -= 30;
+            tHigh_ += 30;
+        }
+        const double pad = (tHigh_ - tLow_) * 0.02;
+        tLow_ -= pad;
+        tHigh_ += pad;
+        xTicks_ = timeTicks(tLow_, tHigh_);
     }
-    if (tHigh - tLow < 60) {
-        tLow -= 30;
-        tHigh += 30;
-    }
-    const double tPad = (tHigh - tLow) * 0.02;
-    tLow -= tPad;
-    tHigh += tPad;
-    const auto xOf = [&](double t) { return Left + (t - tLow) / (tHigh - tLow) * PlotWidth; };
-    const TimeTicks xTicks = timeTicks(tLow, tHigh);
-    const Int16 startDay = data.reads.empty() ? 0 : data.reads.front().referenceDay;
 
-    Svg svg;
-    svg.line("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
-    svg.line("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + number(Width) +
-             "\" height=\"" + number(height) + "\" viewBox=\"0 0 " + number(Width) + " " +
-             number(height) +
+    Text write() {
+        const int panels = static_cast<int>(findings_.channels.size());
+        const double height =
+            Top + panels * (PanelTitle + PanelHeight) + std::max(0, panels - 1) * PanelGap + Bottom;
+        line("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+        line("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + number(Width) + "\" height=\"" +
+             number(height) + "\" viewBox=\"0 0 " + number(Width) + " " + number(height) +
              "\" font-family=\"DejaVu Sans, Helvetica, Arial, sans-serif\" font-size=\"11\">");
-    svg.line("<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>");
-    svg.line(textElement(Left, 26, "Drift correction of " + data.results.name + " with " +
-                                       data.calibration.name,
-                         "font-size=\"15\" font-weight=\"bold\" fill=\"#222\""));
-    svg.line(textElement(Left, 45,
+        line("<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>");
+        line(textElement(
+            Left, 26,
+            "Drift correction of " + data_.results.name + " with " + data_.calibration.name,
+            "font-size=\"15\" font-weight=\"bold\" fill=\"#222\""));
+        line(textElement(Left, 45,
                          "Drift-corrected sample concentrations and reference signals, as "
                          "torvel computes them, per channel",
                          "fill=\"#555\""));
-
-    // The legend, with only what the panels show; its text widths are estimated for the font.
-    bool anyMissing = false, anyGap = false;
-    for (const ChannelSummary& s : findings.channels) {
-        anyMissing = anyMissing || s.beforeFirst + s.afterLast > 0;
-        anyGap = anyGap || !s.longGaps.empty();
+        legend();
+        for (int panel = 0; panel < panels; ++panel) {
+            const double y0 = Top + panel * (PanelTitle + PanelHeight + PanelGap) + PanelTitle;
+            line("<g class=\"panel\" data-channel=\"" +
+                 xmlText(channelLabel(data_, findings_.channels[panel].channel)) + "\">");
+            drawPanel(findings_.channels[panel], y0);
+            if (panel == panels - 1) timeAxis(y0 + PanelHeight);
+            line("</g>");
+        }
+        line("</svg>");
+        return svg_;
     }
-    double lx = Left;
-    const double ly = 70;
-    const auto legendText = [&](double x, const char* text) {
-        svg.line(textElement(x, ly, text, "fill=\"#333\""));
-        lx = x + 5.6 * static_cast<double>(Text(text).size()) + 24;
-    };
-    svg.line("<g class=\"legend\">");
-    svg.line("<circle cx=\"" + number(lx + 5) + "\" cy=\"" + number(ly - 4) + "\" r=\"3\" fill=\"" +
+
+private:
+    void line(const Text& element) { svg_ += element + "\n"; }
+    double xOf(double t) const { return Left + (t - tLow_) / (tHigh_ - tLow_) * PlotWidth; }
+
+    // Only what the panels show; the text widths are estimated for the font.
+    void legend() {
+        bool anyMissing = false, anyGap = false;
+        for (const ChannelSummary& s : findings_.channels) {
+            anyMissing = anyMissing || s.beforeFirst + s.afterLast > 0;
+            anyGap = anyGap || !s.longGaps.empty();
+        }
+        double lx = Left;
+        const double ly = 70;
+        const auto legendText = [&](double x, const char* text) {
+            line(textElement(x, ly, text, "fill=\"#333\""));
+            lx = x + 5.6 * static_cast<double>(Text(text).size()) + 24;
+        };
+        line("<g class=\"legend\">");
+        line("<circle cx=\"" + number(lx + 5) + "\" cy=\"" + number(ly - 4) + "\" r=\"3\" fill=\"" +
              SampleColour + "\"/>");
-    legendText(lx + 14, "sample concentration (left axis)");
-    svg.line(diamond(lx + 5, ly - 4, 4.5, "fill=\"" + Text(ReferenceColour) + "\""));
-    legendText(lx + 14, "reference signal (right axis)");
-    svg.line("<line x1=\"" + number(lx) + "\" y1=\"" + number(ly - 4) + "\" x2=\"" +
+        legendText(lx + 14, "sample concentration (left axis)");
+        line(diamond(lx + 5, ly - 4, 4.5, "fill=\"" + Text(ReferenceColour) + "\""));
+        legendText(lx + 14, "reference signal (right axis)");
+        line("<line x1=\"" + number(lx) + "\" y1=\"" + number(ly - 4) + "\" x2=\"" +
              number(lx + 18) + "\" y2=\"" + number(ly - 4) + "\" stroke=\"" + ReferenceColour +
              "\" stroke-width=\"1.4\"/>");
-    legendText(lx + 24, "reference interpolated in time");
-    if (anyMissing) {
-        svg.line("<circle cx=\"" + number(lx + 5) + "\" cy=\"" + number(ly - 4) +
+        legendText(lx + 24, "reference interpolated in time");
+        if (anyMissing) {
+            line("<circle cx=\"" + number(lx + 5) + "\" cy=\"" + number(ly - 4) +
                  "\" r=\"2.8\" fill=\"none\" stroke=\"" + MissingColour +
                  "\" stroke-width=\"1.2\"/>");
-        legendText(lx + 14, "no concentration");
-    }
-    if (anyGap) {
-        svg.line("<rect x=\"" + number(lx) + "\" y=\"" + number(ly - 10) +
+            legendText(lx + 14, "no concentration");
+        }
+        if (anyGap) {
+            line("<rect x=\"" + number(lx) + "\" y=\"" + number(ly - 10) +
                  "\" width=\"12\" height=\"12\" fill=\"" + GapColour + "\"/>");
-        legendText(lx + 17, "long gap between references");
+            legendText(lx + 17, "long gap between references");
+        }
+        line("</g>");
     }
-    svg.line("</g>");
 
-    for (int panel = 0; panel < panels; ++panel) {
-        const ChannelSummary& s = findings.channels[panel];
-        const std::vector<Measurement>& records = data.records[s.channel];
-        const double y0 = Top + panel * (PanelTitle + PanelHeight + PanelGap) + PanelTitle;
+    void drawPanel(const ChannelSummary& s, double y0) {
+        const std::vector<Measurement>& records = data_.records[s.channel];
         const double y1 = y0 + PanelHeight;
 
         double cLow = 0, cHigh = 0, sLow = 0, sHigh = 0;
@@ -247,7 +272,8 @@ Text driftPlot(const DataSet& data, const Findings& findings) {
             const Measurement& m = records[j];
             if (s.standings[j].standing == Standing::Bracketed) {
                 cLow = anyConcentration ? std::min(cLow, double(m.concentration)) : m.concentration;
-                cHigh = anyConcentration ? std::max(cHigh, double(m.concentration)) : m.concentration;
+                cHigh =
+                    anyConcentration ? std::max(cHigh, double(m.concentration)) : m.concentration;
                 anyConcentration = true;
             } else if (s.standings[j].standing == Standing::Reference) {
                 sLow = anySignal ? std::min(sLow, double(m.signal)) : m.signal;
@@ -258,22 +284,20 @@ Text driftPlot(const DataSet& data, const Findings& findings) {
         const Ticks cTicks = niceTicks(cLow, cHigh);
         const Ticks sTicks = niceTicks(sLow, sHigh);
         const auto yOf = [&](const Ticks& t, double v) {
-            return y1 - DataBottom - (v - t.low) / (t.high - t.low) * (PanelHeight - DataTop - DataBottom);
+            return y1 - DataBottom -
+                   (v - t.low) / (t.high - t.low) * (PanelHeight - DataTop - DataBottom);
         };
 
-        svg.line("<g class=\"panel\" data-channel=\"" + xmlText(channelLabel(data, s.channel)) +
-                 "\">");
         Text subtitle = "reference concentration " + formatSingle(s.referenceConcentration) +
                         (s.calibratedBy == 0 ? " (no calibration entry)" : "") + "; " +
                         std::to_string(s.computed) + " of " +
                         countText(s.records, "record", "records") + " with a concentration";
-        svg.line(textElement(Left, y0 - 8, channelLabel(data, s.channel),
-                             "font-size=\"13\" font-weight=\"bold\" fill=\"#222\""));
-        svg.line(textElement(Left + 12 + 8.5 * channelLabel(data, s.channel).size(), y0 - 8,
-                             subtitle, "fill=\"#666\""));
-        svg.line("<rect x=\"" + number(Left) + "\" y=\"" + number(y0) + "\" width=\"" +
-                 number(PlotWidth) + "\" height=\"" + number(PanelHeight) +
-                 "\" fill=\"#ffffff\"/>");
+        line(textElement(Left, y0 - 8, channelLabel(data_, s.channel),
+                         "font-size=\"13\" font-weight=\"bold\" fill=\"#222\""));
+        line(textElement(Left + 12 + 8.5 * channelLabel(data_, s.channel).size(), y0 - 8, subtitle,
+                         "fill=\"#666\""));
+        line("<rect x=\"" + number(Left) + "\" y=\"" + number(y0) + "\" width=\"" +
+             number(PlotWidth) + "\" height=\"" + number(PanelHeight) + "\" fill=\"#ffffff\"/>");
 
         // Long gaps, behind everything else.
         std::vector<int> references;
@@ -282,54 +306,52 @@ Text driftPlot(const DataSet& data, const Findings& findings) {
         for (const ReferenceGap& gap : s.longGaps) {
             const double xa = xOf(records[gap.from].timeSec);
             const double xb = xOf(records[gap.to].timeSec);
-            svg.line("<rect class=\"gap\" x=\"" + number(std::min(xa, xb)) + "\" y=\"" +
-                     number(y0) + "\" width=\"" + number(std::fabs(xb - xa)) + "\" height=\"" +
-                     number(PanelHeight) + "\" fill=\"" + GapColour + "\"/>");
-            svg.line(textElement((xa + xb) / 2, y0 + 14,
-                                 "no reference for " + durationText(gap.seconds),
-                                 "text-anchor=\"middle\" fill=\"#9a5a10\""));
+            line("<rect class=\"gap\" x=\"" + number(std::min(xa, xb)) + "\" y=\"" + number(y0) +
+                 "\" width=\"" + number(std::fabs(xb - xa)) + "\" height=\"" + number(PanelHeight) +
+                 "\" fill=\"" + GapColour + "\"/>");
+            line(textElement((xa + xb) / 2, y0 + 14,
+                             "no reference for " + durationText(gap.seconds),
+                             "text-anchor=\"middle\" fill=\"#9a5a10\""));
         }
 
         // Grid and ticks.
-        for (long long t : xTicks.values) {
+        for (long long t : xTicks_.values) {
             const double x = xOf(double(t));
             const bool midnight = t % 86400 == 0;
-            svg.line("<line x1=\"" + number(x) + "\" y1=\"" + number(y0) + "\" x2=\"" +
-                     number(x) + "\" y2=\"" + number(y1) + "\" stroke=\"" +
-                     (midnight ? "#9a9a9a" : GridColour) + "\"" +
-                     (midnight ? " stroke-dasharray=\"4 3\"" : "") + "/>");
+            line("<line x1=\"" + number(x) + "\" y1=\"" + number(y0) + "\" x2=\"" + number(x) +
+                 "\" y2=\"" + number(y1) + "\" stroke=\"" + (midnight ? "#9a9a9a" : GridColour) +
+                 "\"" + (midnight ? " stroke-dasharray=\"4 3\"" : "") + "/>");
         }
         for (double v : cTicks.values) {
             const double y = yOf(cTicks, v);
             if (y < y0 || y > y1) continue;
-            svg.line("<line x1=\"" + number(Left) + "\" y1=\"" + number(y) + "\" x2=\"" +
-                     number(Left + PlotWidth) + "\" y2=\"" + number(y) + "\" stroke=\"" +
-                     GridColour + "\"/>");
-            svg.line("<line x1=\"" + number(Left - 4) + "\" y1=\"" + number(y) + "\" x2=\"" +
-                     number(Left) + "\" y2=\"" + number(y) + "\" stroke=\"" + SampleColour +
-                     "\"/>");
-            svg.line(textElement(Left - 7, y + 3.5, tickLabel(v, cTicks.step),
-                                 "text-anchor=\"end\" fill=\"" + Text(SampleColour) + "\""));
+            line("<line x1=\"" + number(Left) + "\" y1=\"" + number(y) + "\" x2=\"" +
+                 number(Left + PlotWidth) + "\" y2=\"" + number(y) + "\" stroke=\"" + GridColour +
+                 "\"/>");
+            line("<line x1=\"" + number(Left - 4) + "\" y1=\"" + number(y) + "\" x2=\"" +
+                 number(Left) + "\" y2=\"" + number(y) + "\" stroke=\"" + SampleColour + "\"/>");
+            line(textElement(Left - 7, y + 3.5, tickLabel(v, cTicks.step),
+                             "text-anchor=\"end\" fill=\"" + Text(SampleColour) + "\""));
         }
         for (double v : sTicks.values) {
             const double y = yOf(sTicks, v);
             if (y < y0 || y > y1) continue;
-            svg.line("<line x1=\"" + number(Left + PlotWidth) + "\" y1=\"" + number(y) +
-                     "\" x2=\"" + number(Left + PlotWidth + 4) + "\" y2=\"" + number(y) +
-                     "\" stroke=\"" + ReferenceColour + "\"/>");
-            svg.line(textElement(Left + PlotWidth + 7, y + 3.5, tickLabel(v, sTicks.step),
-                                 "fill=\"" + Text(ReferenceColour) + "\""));
+            line("<line x1=\"" + number(Left + PlotWidth) + "\" y1=\"" + number(y) + "\" x2=\"" +
+                 number(Left + PlotWidth + 4) + "\" y2=\"" + number(y) + "\" stroke=\"" +
+                 ReferenceColour + "\"/>");
+            line(textElement(Left + PlotWidth + 7, y + 3.5, tickLabel(v, sTicks.step),
+                             "fill=\"" + Text(ReferenceColour) + "\""));
         }
         const double middle = (y0 + y1) / 2;
-        svg.line("<text transform=\"translate(" + number(18) + " " + number(middle) +
-                 ") rotate(-90)\" text-anchor=\"middle\" fill=\"" + SampleColour + "\">" +
-                 "concentration</text>");
-        svg.line("<text transform=\"translate(" + number(Width - 14) + " " + number(middle) +
-                 ") rotate(90)\" text-anchor=\"middle\" fill=\"" + ReferenceColour + "\">" +
-                 "reference signal</text>");
-        svg.line("<line x1=\"" + number(Left) + "\" y1=\"" + number(y1 - DataBottom + 6) +
-                 "\" x2=\"" + number(Left + PlotWidth) + "\" y2=\"" +
-                 number(y1 - DataBottom + 6) + "\" stroke=\"#d0d0d0\" stroke-dasharray=\"2 3\"/>");
+        line("<text transform=\"translate(" + number(18) + " " + number(middle) +
+             ") rotate(-90)\" text-anchor=\"middle\" fill=\"" + SampleColour + "\">" +
+             "concentration</text>");
+        line("<text transform=\"translate(" + number(Width - 14) + " " + number(middle) +
+             ") rotate(90)\" text-anchor=\"middle\" fill=\"" + ReferenceColour + "\">" +
+             "reference signal</text>");
+        line("<line x1=\"" + number(Left) + "\" y1=\"" + number(y1 - DataBottom + 6) + "\" x2=\"" +
+             number(Left + PlotWidth) + "\" y2=\"" + number(y1 - DataBottom + 6) +
+             "\" stroke=\"#d0d0d0\" stroke-dasharray=\"2 3\"/>");
 
         // The reference line through the references in the order that the walk takes them.
         Text points;
@@ -337,66 +359,73 @@ Text driftPlot(const DataSet& data, const Findings& findings) {
             points += (points.empty() ? "" : " ") + number(xOf(records[j].timeSec)) + "," +
                       number(yOf(sTicks, records[j].signal));
         if (references.size() >= 2)
-            svg.line("<polyline class=\"reference-line\" points=\"" + points +
-                     "\" fill=\"none\" stroke=\"" + ReferenceColour +
-                     "\" stroke-width=\"1.4\" stroke-linejoin=\"round\"/>");
+            line("<polyline class=\"reference-line\" points=\"" + points +
+                 "\" fill=\"none\" stroke=\"" + ReferenceColour +
+                 "\" stroke-width=\"1.4\" stroke-linejoin=\"round\"/>");
 
-        svg.line("<g class=\"samples\" fill=\"" + Text(SampleColour) + "\">");
+        line("<g class=\"samples\" fill=\"" + Text(SampleColour) + "\">");
         for (int j = 0; j < s.records; ++j)
             if (s.standings[j].standing == Standing::Bracketed)
-                svg.line("<circle class=\"sample\" cx=\"" + number(xOf(records[j].timeSec)) +
-                         "\" cy=\"" + number(yOf(cTicks, records[j].concentration)) +
-                         "\" r=\"2.6\"/>");
-        svg.line("</g>");
-        svg.line("<g class=\"references\" fill=\"" + Text(ReferenceColour) +
-                 "\" stroke=\"#ffffff\" stroke-width=\"0.8\">");
+                line("<circle class=\"sample\" cx=\"" + number(xOf(records[j].timeSec)) +
+                     "\" cy=\"" + number(yOf(cTicks, records[j].concentration)) + "\" r=\"2.6\"/>");
+        line("</g>");
+        line("<g class=\"references\" fill=\"" + Text(ReferenceColour) +
+             "\" stroke=\"#ffffff\" stroke-width=\"0.8\">");
         for (int j : references)
-            svg.line(diamond(xOf(records[j].timeSec), yOf(sTicks, records[j].signal), 4.8,
-                             "class=\"reference\""));
-        svg.line("</g>");
-        svg.line("<g class=\"missing\" fill=\"none\" stroke=\"" + Text(MissingColour) +
-                 "\" stroke-width=\"1.2\">");
+            line(diamond(xOf(records[j].timeSec), yOf(sTicks, records[j].signal), 4.8,
+                         "class=\"reference\""));
+        line("</g>");
+        line("<g class=\"missing\" fill=\"none\" stroke=\"" + Text(MissingColour) +
+             "\" stroke-width=\"1.2\">");
         for (int j = 0; j < s.records; ++j) {
             const Standing st = s.standings[j].standing;
             if (st == Standing::BeforeFirstReference || st == Standing::AfterLastReference)
-                svg.line("<circle class=\"no-concentration\" cx=\"" +
-                         number(xOf(records[j].timeSec)) + "\" cy=\"" +
-                         number(y1 - StripOffset) + "\" r=\"2.8\"/>");
+                line("<circle class=\"no-concentration\" cx=\"" + number(xOf(records[j].timeSec)) +
+                     "\" cy=\"" + number(y1 - StripOffset) + "\" r=\"2.8\"/>");
         }
-        svg.line("</g>");
+        line("</g>");
         if (s.calibratedBy == 0 && s.computed > 0)
-            svg.line(textElement(Left + PlotWidth - 8, y0 + 16,
-                                 "no calibration entry names " + channelLabel(data, s.channel) +
-                                     ": every concentration is 0",
-                                 "text-anchor=\"end\" font-style=\"italic\" fill=\"#b01c1c\""));
+            line(textElement(Left + PlotWidth - 8, y0 + 16,
+                             "no calibration entry names " + channelLabel(data_, s.channel) +
+                                 ": every concentration is 0",
+                             "text-anchor=\"end\" font-style=\"italic\" fill=\"#b01c1c\""));
         if (!anyConcentration)
-            svg.line(textElement(Left + PlotWidth / 2, middle, "no record gets a concentration",
-                                 "text-anchor=\"middle\" font-style=\"italic\" fill=\"#b01c1c\""));
-        svg.line("<rect x=\"" + number(Left) + "\" y=\"" + number(y0) + "\" width=\"" +
-                 number(PlotWidth) + "\" height=\"" + number(PanelHeight) +
-                 "\" fill=\"none\" stroke=\"#777\"/>");
-
-        if (panel == panels - 1) {
-            for (long long t : xTicks.values) {
-                const double x = xOf(double(t));
-                svg.line("<line x1=\"" + number(x) + "\" y1=\"" + number(y1) + "\" x2=\"" +
-                         number(x) + "\" y2=\"" + number(y1 + 4) + "\" stroke=\"#777\"/>");
-                svg.line(textElement(x, y1 + 16, clockTick(t, xTicks.step),
-                                     "text-anchor=\"middle\" fill=\"#333\""));
-                if (dayOf(t) != 0)
-                    svg.line(textElement(x, y1 + 28,
-                                         (dayOf(t) > 0 ? "+" : "") + std::to_string(dayOf(t)) +
-                                             " d",
-                                         "text-anchor=\"middle\" fill=\"#777\""));
-            }
-            svg.line(textElement(Left + PlotWidth / 2, y1 + 46,
-                                 "time of day (h:min), day " + std::to_string(startDay),
-                                 "text-anchor=\"middle\" fill=\"#333\""));
-        }
-        svg.line("</g>");
+            line(textElement(Left + PlotWidth / 2, middle, "no record gets a concentration",
+                             "text-anchor=\"middle\" font-style=\"italic\" fill=\"#b01c1c\""));
+        line("<rect x=\"" + number(Left) + "\" y=\"" + number(y0) + "\" width=\"" +
+             number(PlotWidth) + "\" height=\"" + number(PanelHeight) +
+             "\" fill=\"none\" stroke=\"#777\"/>");
     }
-    svg.line("</svg>");
-    return svg.text;
+
+    void timeAxis(double y1) {
+        for (long long t : xTicks_.values) {
+            const double x = xOf(double(t));
+            line("<line x1=\"" + number(x) + "\" y1=\"" + number(y1) + "\" x2=\"" + number(x) +
+                 "\" y2=\"" + number(y1 + 4) + "\" stroke=\"#777\"/>");
+            line(textElement(x, y1 + 16, clockTick(t, xTicks_.step),
+                             "text-anchor=\"middle\" fill=\"#333\""));
+            if (dayOf(t) != 0)
+                line(textElement(x, y1 + 28,
+                                 (dayOf(t) > 0 ? "+" : "") + std::to_string(dayOf(t)) + " d",
+                                 "text-anchor=\"middle\" fill=\"#777\""));
+        }
+        line(textElement(Left + PlotWidth / 2, y1 + 46,
+                         "time of day (h:min), " + referenceDayText(data_),
+                         "text-anchor=\"middle\" fill=\"#333\""));
+    }
+
+    const DataSet& data_;
+    const Findings& findings_;
+    Text svg_;
+    double tLow_ = 0;
+    double tHigh_ = 0;
+    TimeTicks xTicks_;
+};
+
+}  // namespace
+
+Text driftPlot(const DataSet& data, const Findings& findings) {
+    return PlotWriter(data, findings).write();
 }
 
 }  // namespace torvel

@@ -155,8 +155,8 @@ std::map<Text, Panel> panelsOf(const Text& svg) {
 }
 
 TEST(DriftPlot, TheCheckerRefusesWhatBrowsersRefuse) {
-    const char* bad[] = {"<svg><g></svg>", "<svg a=1/>", "<svg>a & b</svg>", "<svg/><svg/>",
-                         "<svg t=\"<\"/>", "<svg></g>"};
+    const char* bad[] = {"<svg><g></svg>", "<svg a=1/>",     "<svg>a & b</svg>",
+                         "<svg/><svg/>",   "<svg t=\"<\"/>", "<svg></g>"};
     for (const char* xml : bad) {
         Text error;
         parseXml(xml, error);
@@ -216,10 +216,10 @@ TEST(DriftPlot, NamesAreEscaped) {
     EXPECT_EQ(xmlText("A&B<C>\"'"), "A&amp;B&lt;C&gt;&quot;&apos;");
     EXPECT_EQ(xmlText("\xE9t\xE9"), "&#xE9;t&#xE9;");
     EXPECT_EQ(xmlText(Text("a\x01", 2)), "a&#xFFFD;");
-    const Text results = resultsText({recordLine(1, 1, "400", 0), recordLine(2, 1, "2", 30),
-                                      recordLine(1, 2, "410", 60), recordLine(2, 2, "2.1", 90),
-                                      recordLine(1, 1, "400", 120), recordLine(2, 1, "2", 150)},
-                                     "a&b<c;\xE9t\xE9");
+    const Text results = resultsText(
+        {recordLine(1, 1, "400", 0), recordLine(2, 1, "2", 30), recordLine(1, 2, "410", 60),
+         recordLine(2, 2, "2.1", 90), recordLine(1, 1, "400", 120), recordLine(2, 1, "2", 150)},
+        "a&b<c;\xE9t\xE9");
     const DataSet data = readTexts(results, "A&B<C 400\r\n");
     const std::map<Text, Panel> panels = panelsOf(driftPlot(data, examine(data)));
     EXPECT_TRUE(panels.count("A&amp;B&lt;C"));

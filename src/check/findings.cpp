@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -28,8 +29,9 @@ void findLongGaps(ChannelSummary& s, const std::vector<Measurement>& records) {
     for (int j = 0; j < s.records; ++j) {
         if (s.standings[j].standing != Standing::Reference) continue;
         if (previous >= 0)
-            gaps.push_back({previous, j,
-                            static_cast<long long>(records[j].timeSec) - records[previous].timeSec});
+            gaps.push_back(
+                {previous, j,
+                 static_cast<long long>(records[j].timeSec) - records[previous].timeSec});
         previous = j;
     }
     if (gaps.size() < 2) return;
@@ -44,6 +46,8 @@ void findLongGaps(ChannelSummary& s, const std::vector<Measurement>& records) {
 struct Examiner {
     const DataSet& data;
     Findings& findings;
+    // The first record read from shifted fields; what such records hold says nothing more.
+    int shiftedFrom = std::numeric_limits<int>::max();
 
     void warn(WarningFile file, int line, int record, Text text) {
         findings.warnings.push_back({file, line, record, std::move(text)});
@@ -55,9 +59,7 @@ struct Examiner {
         warn(WarningFile::Calibration, data.calibration.lineOf(entry.start), 0, std::move(text));
     }
     Text label(int channel) const { return channelLabel(data, channel); }
-    const RecordRead& readOf(int channel, int index) const {
-        return *data.readOf(channel, index);
-    }
+    const RecordRead& readOf(int channel, int index) const { return *data.readOf(channel, index); }
     int lineOf(int channel, int index) const {
         return data.results.lineOf(readOf(channel, index).start);
     }
@@ -109,8 +111,11 @@ struct Examiner {
         Text text =
             "the line ends with LF alone, which ends no line and no field for torvel, so it runs "
             "into the next one";
-        if (at.size() > 1) text += "; " + countText(static_cast<long long>(at.size()) - 1,
-                                                    "more line ends", "more lines end") + " so";
+        if (at.size() > 1)
+            text += "; " +
+                    countText(static_cast<long long>(at.size()) - 1, "more line ends",
+                              "more lines end") +
+                    " so";
         warn(WarningFile::Results, data.results.lineOf(at[0]), 0, text + ".");
     }
 
@@ -158,8 +163,8 @@ struct Examiner {
         for (std::size_t k = 0; k < file.lineStarts.size(); ++k) {
             const std::size_t start = file.lineStarts[k];
             if (start >= b.size()) break;
-            const std::size_t end = k + 1 < file.lineStarts.size() ? file.lineStarts[k + 1]
-                                                                   : b.size();
+            const std::size_t end =
+                k + 1 < file.lineStarts.size() ? file.lineStarts[k + 1] : b.size();
             std::size_t contentEnd = end;
             while (contentEnd > start && (b[contentEnd - 1] == '\r' || b[contentEnd - 1] == '\n'))
                 --contentEnd;
@@ -169,7 +174,7 @@ struct Examiner {
         return lines;
     }
     bool allBlank(const Text& b, std::size_t from, std::size_t to) const {
-        for (std::size_t i = from; i < to; ++i)
+        for (std::size_t i = from; i < to && i < b.size(); ++i)
             if (b[i] != ' ') return false;
         return true;
     }
@@ -194,6 +199,11 @@ struct Examiner {
             }
         }
         if (!among.empty()) {
+            for (const RecordRead& read : data.reads)
+                if (read.start >= among[0]->start) {
+                    shiftedFrom = std::min(shiftedFrom, read.number);
+                    break;
+                }
             Text text =
                 "an empty line among the records is read as a field of value 0, so every later "
                 "field of the file shifts by one place";
@@ -218,8 +228,8 @@ struct Examiner {
             while (last + 1 < b.size() && b[last + 1] == '\t') ++last;
             const bool startOfField = i == 0 || separates(b[i - 1]);
             const bool endOfField = last + 1 == b.size() || separates(b[last + 1]);
-            const bool nextToBlank = (i > 0 && b[i - 1] == ' ') ||
-                                     (last + 1 < b.size() && b[last + 1] == ' ');
+            const bool nextToBlank =
+                (i > 0 && b[i - 1] == ' ') || (last + 1 < b.size() && b[last + 1] == ' ');
             if (nextToBlank || (!startOfField && !endOfField)) {
                 const int line = data.results.lineOf(i);
                 if (lines.empty() || lines.back() != line) lines.push_back(line);
@@ -231,8 +241,10 @@ struct Examiner {
             "a TAB separates no fields for torvel, so the fields of this line are not read as "
             "they look and the later fields shift";
         if (lines.size() > 1)
-            text += "; " + countText(static_cast<long long>(lines.size()) - 1, "more line holds",
-                                     "more lines hold") + " such a TAB";
+            text += "; " +
+                    countText(static_cast<long long>(lines.size()) - 1, "more line holds",
+                              "more lines hold") +
+                    " such a TAB";
         warn(WarningFile::Results, lines[0], 0, text + ".");
     }
 
@@ -274,9 +286,8 @@ struct Examiner {
                          ", and only a calibration entry of that name matches it.");
             if (!key.empty() && !seen.emplace(key, ch).second)
                 warn(WarningFile::Results, 1, 0,
-                     "two channels are named " + key +
-                         ", and every calibration entry that names " + key +
-                         " gives both the same value.");
+                     "two channels are named " + key + ", and every calibration entry that names " +
+                         key + " gives both the same value.");
         }
     }
 
@@ -288,8 +299,8 @@ struct Examiner {
         return allBlank(file.bytes, lineStart, read.start);
     }
 
-    void examineReads() {
-        // Records that kept to whole lines and then do not: the fields have shifted.
+    // Records that kept to whole lines and then do not: the fields have shifted.
+    void examineAlignment() {
         int aligned = 0;
         for (const RecordRead& read : data.reads) {
             if (startsLine(read)) {
@@ -297,6 +308,7 @@ struct Examiner {
                 continue;
             }
             if (aligned >= 2 && aligned == read.number - 1) {
+                shiftedFrom = std::min(shiftedFrom, read.number);
                 long long later = 0;
                 for (const RecordRead& other : data.reads)
                     if (other.number > read.number && !startsLine(other)) ++later;
@@ -310,10 +322,18 @@ struct Examiner {
             }
             aligned = -1;
         }
+    }
 
+    bool shifted(int channel, int index) const {
+        return readOf(channel, index).number >= shiftedFrom;
+    }
+
+    void examineReads() {
         std::set<int> channelsSeen;
         for (const RecordRead& read : data.reads) {
-            if (read.index == 0 && read.number > 1 && read.referenceDay != read.referenceDayBefore) {
+            if (read.number >= shiftedFrom) break;
+            if (read.index == 0 && read.number > 1 &&
+                read.referenceDay != read.referenceDayBefore) {
                 Text earlier;
                 for (int ch : channelsSeen) earlier += (earlier.empty() ? "" : ", ") + label(ch);
                 const auto days = static_cast<Int16>(read.referenceDay - read.referenceDayBefore);
@@ -330,14 +350,14 @@ struct Examiner {
         }
 
         for (int ch = data.channelCount; ch < MaxChannels; ++ch) {
-            if (data.records[ch].empty()) continue;
-            warnAt(readOf(ch, 0),
-                   "channel number " + std::to_string(ch + 1) +
-                       " has no name in the header, which names " +
-                       countText(data.channelCount, "channel", "channels") + ", so its " +
-                       countText(static_cast<long long>(data.records[ch].size()), "record",
-                                 "records") +
-                       " are read but get no concentration and no column.");
+            if (data.records[ch].empty() || shifted(ch, 0)) continue;
+            warnAt(readOf(ch, 0), "channel number " + std::to_string(ch + 1) +
+                                      " has no name in the header, which names " +
+                                      countText(data.channelCount, "channel", "channels") +
+                                      ", so its " +
+                                      countText(static_cast<long long>(data.records[ch].size()),
+                                                "record", "records") +
+                                      " are read but get no concentration and no column.");
         }
 
         for (int ch = 0; ch < data.channelCount; ++ch) {
@@ -346,6 +366,7 @@ struct Examiner {
             for (std::size_t j = 0; j < records.size(); ++j) {
                 const Int16 type = records[j].recordType;
                 if (isReference(type) == 1 || isSample(type) == 1) continue;
+                if (shifted(ch, static_cast<int>(j))) break;
                 auto [it, fresh] = others.emplace(type, std::pair{static_cast<int>(j), 0});
                 ++it->second.second;
             }
@@ -356,6 +377,7 @@ struct Examiner {
                            "record a concentration but makes no table row of it (" +
                            countText(where.second, "record", "records") + ").");
             for (std::size_t j = 1; j < records.size(); ++j) {
+                if (shifted(ch, static_cast<int>(j))) break;
                 if (records[j].timeSec >= records[j - 1].timeSec) continue;
                 warnAt(readOf(ch, static_cast<int>(j)),
                        "the time of " + label(ch) + " goes back from " +
@@ -376,13 +398,12 @@ struct Examiner {
         for (const EntryRead& entry : data.entries) {
             const SourceFile& file = data.calibration;
             const bool endsAtComma = entry.end > entry.start && file.bytes[entry.end - 1] == ',';
-            const bool afterComma = entry.start > 0 && file.lineOf(entry.start - 1) ==
-                                                           file.lineOf(entry.start) &&
-                                    [&] {
-                                        std::size_t i = entry.start;
-                                        while (i > 0 && file.bytes[i - 1] == ' ') --i;
-                                        return i > 0 && file.bytes[i - 1] == ',';
-                                    }();
+            const bool afterComma =
+                entry.start > 0 && file.lineOf(entry.start - 1) == file.lineOf(entry.start) && [&] {
+                    std::size_t i = entry.start;
+                    while (i > 0 && file.bytes[i - 1] == ' ') --i;
+                    return i > 0 && file.bytes[i - 1] == ',';
+                }();
             if (entry.wordCount < 2) {
                 if (entry.name.empty()) continue;  // an empty line or a comment
                 if (endsAtComma || afterComma) {
@@ -390,8 +411,8 @@ struct Examiner {
                 } else if (entry.name.find('\t') != Text::npos) {
                     warnAt(entry,
                            "a TAB stands between name and value, but a TAB separates no words, "
-                           "so the entry " + quotedText(entry.item) +
-                               " has no value and sets nothing.");
+                           "so the entry " +
+                               quotedText(entry.item) + " has no value and sets nothing.");
                 } else {
                     warnAt(entry, "the entry " + quotedText(entry.item) +
                                       " has no value and sets nothing.");
@@ -400,18 +421,17 @@ struct Examiner {
             }
             if (entry.matched.empty()) {
                 Text text = quotedText(entry.name) + " names no channel of " + data.results.name;
-                if (entry.name.find('\t') != Text::npos)
-                    text += " (a TAB in it separates nothing)";
+                if (entry.name.find('\t') != Text::npos) text += " (a TAB in it separates nothing)";
                 warnAt(entry, text + ", so its value sets nothing.");
                 continue;
             }
             for (int ch : entry.matched) {
                 auto previous = lastMatch.find(ch);
                 if (previous != lastMatch.end() && previous->second->value != entry.value)
-                    warnAt(entry, label(ch) + " is named again (first on line " +
-                                      std::to_string(
-                                          data.calibration.lineOf(previous->second->start)) +
-                                      "), and this value replaces the earlier one.");
+                    warnAt(entry,
+                           label(ch) + " is named again (first on line " +
+                               std::to_string(data.calibration.lineOf(previous->second->start)) +
+                               "), and this value replaces the earlier one.");
                 lastMatch[ch] = &entry;
             }
         }
@@ -475,8 +495,8 @@ struct Examiner {
                         const long long gap =
                             static_cast<long long>(m.timeSec) - records[previousReference].timeSec;
                         if (!s.longestGap || gap > s.longestGap->seconds)
-                            s.longestGap = ReferenceGap{previousReference, static_cast<int>(j),
-                                                        gap};
+                            s.longestGap =
+                                ReferenceGap{previousReference, static_cast<int>(j), gap};
                     }
                     previousReference = static_cast<int>(j);
                 } else if (isSample(m.recordType) == 1) {
@@ -485,10 +505,17 @@ struct Examiner {
                     ++s.others;
                 }
                 switch (s.standings[j].standing) {
-                    case Standing::Bracketed: ++s.computed; break;
-                    case Standing::BeforeFirstReference: ++s.beforeFirst; break;
-                    case Standing::AfterLastReference: ++s.afterLast; break;
-                    case Standing::Reference: break;
+                    case Standing::Bracketed:
+                        ++s.computed;
+                        break;
+                    case Standing::BeforeFirstReference:
+                        ++s.beforeFirst;
+                        break;
+                    case Standing::AfterLastReference:
+                        ++s.afterLast;
+                        break;
+                    case Standing::Reference:
+                        break;
                 }
             }
             findLongGaps(s, records);
@@ -523,7 +550,8 @@ struct Examiner {
                                  label(s.channel) + " samples come") +
                            " " + where + " reference (line " +
                            std::to_string(lineOf(s.channel, reference)) + "), so " +
-                           (one ? "it gets" : "they get") + " no concentration: 0 in the table.");
+                           (one ? "it gets no concentration and its cell in the table is 0."
+                                : "they get no concentration and their cells in the table are 0."));
             };
             if (!before.empty()) outside(before, "before its first", references.front());
             if (!after.empty()) outside(after, "after its last", references.back());
@@ -551,11 +579,15 @@ struct Examiner {
                 Cell cell = Cell::NoRecord;
                 if (j < static_cast<int>(data.records[ch].size())) {
                     switch (findings.channels[ch].standings[j].standing) {
-                        case Standing::Reference: cell = Cell::Reference; break;
+                        case Standing::Reference:
+                            cell = Cell::Reference;
+                            break;
                         case Standing::BeforeFirstReference:
                             cell = Cell::BeforeFirstReference;
                             break;
-                        case Standing::AfterLastReference: cell = Cell::AfterLastReference; break;
+                        case Standing::AfterLastReference:
+                            cell = Cell::AfterLastReference;
+                            break;
                         case Standing::Bracketed:
                             cell = data.records[ch][j].concentration != 0 ? Cell::Value
                                                                           : Cell::ZeroValue;
@@ -576,7 +608,8 @@ struct Examiner {
             std::vector<long long> offsets, spacings;
             for (int j : findings.rows)
                 if (j < static_cast<int>(records.size()))
-                    offsets.push_back(static_cast<long long>(records[j].timeSec) - first[j].timeSec);
+                    offsets.push_back(static_cast<long long>(records[j].timeSec) -
+                                      first[j].timeSec);
             for (std::size_t j = 1; j < first.size(); ++j)
                 if (first[j].timeSec > first[j - 1].timeSec)
                     spacings.push_back(static_cast<long long>(first[j].timeSec) -
@@ -616,6 +649,16 @@ struct Examiner {
 
 }  // namespace
 
+Text referenceDayText(const DataSet& data) {
+    if (data.reads.empty()) return "day 0";
+    Text text = "day " + std::to_string(data.reads.front().referenceDay);
+    for (const RecordRead& read : data.reads)
+        if (read.number > 1 && read.referenceDay != read.referenceDayBefore)
+            text += "; from line " + std::to_string(data.results.lineOf(read.start)) + " on, day " +
+                    std::to_string(read.referenceDay);
+    return text;
+}
+
 Text channelLabel(const DataSet& data, int channel) {
     const Text name = trimText(data.channelNames[channel]);
     return name.empty() ? "channel " + std::to_string(channel + 1) : name;
@@ -643,7 +686,10 @@ Findings examine(const DataSet& data) {
     }
     if (headerRead) {
         examiner.summarise();
-        if (data.results.loaded) examiner.lintHeader();
+        if (data.results.loaded) {
+            examiner.lintHeader();
+            examiner.examineAlignment();
+        }
         examiner.examineReads();
     }
     if (calibrationRead) examiner.examineEntries();

@@ -71,10 +71,14 @@ struct Findings {
     // Per channel: concentrations at an index where the first channel has no sample, so that
     // they stand in no row.
     std::vector<int> unshown;
-    std::vector<Warning> warnings;             // in the order of the files and lines
+    std::vector<Warning> warnings;  // in the order of the files and lines
 };
 
 Findings examine(const DataSet& data);
+
+// The day that torvel counts times from: 'day 200', and where it moves, as it does when a
+// channel's first record is on another day: 'day 200; from line 6 on, day 201'.
+Text referenceDayText(const DataSet& data);
 
 // The name of a channel for messages: its trimmed name, or 'channel 3' when that is empty.
 Text channelLabel(const DataSet& data, int channel);

@@ -29,9 +29,15 @@ Text shown(const std::vector<RecordStanding>& standings) {
     Text text;
     for (const RecordStanding& s : standings) {
         switch (s.standing) {
-            case Standing::Reference: text += "R "; break;
-            case Standing::BeforeFirstReference: text += "< "; break;
-            case Standing::AfterLastReference: text += "> "; break;
+            case Standing::Reference:
+                text += "R ";
+                break;
+            case Standing::BeforeFirstReference:
+                text += "< ";
+                break;
+            case Standing::AfterLastReference:
+                text += "> ";
+                break;
             case Standing::Bracketed:
                 text += std::to_string(s.previous) + "-" + std::to_string(s.next) + " ";
                 break;

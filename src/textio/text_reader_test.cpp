@@ -20,7 +20,7 @@ constexpr std::size_t BlockSize = ReadBlockSize;  // to put data across a bounda
 const std::string DataPath = "/home/user/a.dat";
 const std::string CtrlZ = "\x1a";
 
-// A text as the spec's examples write it: control bytes by name, other odd bytes in hex.
+// A text as the examples of the file rules write it: control bytes by name, odd bytes in hex.
 std::string show(const Text& text) {
     std::string shown = "[";
     for (unsigned char c : text) {
