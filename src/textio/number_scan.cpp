@@ -69,9 +69,9 @@ void checkTypeLetter(TypeLetter letter, bool wholeNumber, double value) {
 double scaleDecimal(std::uint64_t significand, int digits, long exponent) {
     // Both factors exact in double, so the one rounding of the product or quotient is the
     // correct one; this covers the numbers of ordinary files without the text round trip.
-    constexpr double ExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    static constexpr double ExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                             1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     if (significand <= (std::uint64_t{1} << 53) && exponent >= -22 && exponent <= 22) {
         const double exact = static_cast<double>(significand);
         return exponent >= 0 ? exact * ExactPowers[exponent] : exact / ExactPowers[-exponent];
