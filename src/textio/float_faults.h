@@ -1,14 +1,14 @@
-// Real arithmetic of the drift correction: a 64-bit significand (x87 extended), round to nearest
-// even, and the floating-point faults checked explicitly at the faulting operation:
-// a non-zero value divided by zero is RunError 11, zero divided by zero RunError 6, and a value too
-// large for single at a store RunError 6. Results too small become subnormals or zero.
+// The floating-point faults of the drift correction, raised at the operation that the caller
+// names, so that the report points at the faulting arithmetic: a non-zero value divided by zero is
+// RunError 11, zero divided by zero RunError 6, and a value too large for single at a store
+// RunError 6. Results too small become subnormals or zero.
 #pragma once
 
 #include <source_location>
 
-namespace torvel {
+#include "textio/extended.h"
 
-using Extended = long double;
+namespace torvel {
 
 Extended checkedDivide(Extended dividend, Extended divisor,
                        std::source_location where = std::source_location::current());
