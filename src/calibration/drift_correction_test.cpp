@@ -9,21 +9,13 @@
 
 #include "measurement/tables.h"
 #include "textio/run_error.h"
+#include "textio/run_error_testing.h"
 
 namespace torvel {
 namespace {
 
 std::uint32_t bitsOf(float x) {
     return std::bit_cast<std::uint32_t>(x);
-}
-
-int runErrorOf(void (*operation)()) {
-    try {
-        operation();
-    } catch (const RunError& error) {
-        return error.number();
-    }
-    return 0;
 }
 
 class DriftCorrectionTest : public ::testing::Test {
