@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "bench/data_set.h"
-#include "host/fake_host.h"
+#include "host/memory_host.h"
 #include "host/posix_host.h"
 #include "measurement/results_reader.h"
 #include "measurement/tables.h"
@@ -31,7 +31,7 @@ void wholeRunInMemory(benchmark::State& state) {
     const std::string results = bench::largestResultsFile();
     const std::string calibration = bench::largestCalibrationFile();
     for (auto _ : state) {
-        FakeHost host;
+        MemoryHost host;
         host.addFile("/home/user/results.dat", results);
         host.addFile("/home/user/calconc.dat", calibration);
         if (runSequence(host, Arguments) != 0) state.SkipWithError("the run failed");
@@ -71,7 +71,7 @@ void resultsReader(benchmark::State& state) {
     const std::string results = bench::largestResultsFile();
     for (auto _ : state) {
         state.PauseTiming();
-        FakeHost host;
+        MemoryHost host;
         host.addFile("/data/results.dat", results);
         FileHandle handle = -1;
         host.openForReading("/data/results.dat", handle);

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_checks.h"
-#include "host/fake_host.h"
+#include "host/memory_host.h"
 #include "measurement/tables.h"
 #include "run/run_sequence.h"
 #include "textio/run_error.h"
@@ -114,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool outputExists = more;
     const std::string oldOutput = takePart(rest, more);
 
-    FakeHost host;
+    MemoryHost host;
     host.addFile(ResultsPath, results);
     host.addFile(CalibrationPath, calibration);
     if (outputExists) host.addFile(OutputPath, oldOutput);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/fake_host.h"
+#include "host/memory_host.h"
 #include "measurement/tables.h"
 #include "run/words.h"
 #include "textio/run_error.h"
@@ -33,7 +33,7 @@ protected:
     // Reads the whole file as a run does; the number of the RunError that ends it, or 0.
     int readCalibration(const std::string& bytes) {
         reader_.reset();
-        host_ = FakeHost();
+        host_ = MemoryHost();
         host_.addFile(CalibrationPath, bytes);
         FileHandle handle;
         EXPECT_EQ(host_.openForReading(CalibrationPath, handle), HostFault::None);
@@ -53,7 +53,7 @@ protected:
         return values;
     }
 
-    FakeHost host_;
+    MemoryHost host_;
     std::unique_ptr<TextReader> reader_;
 };
 

@@ -121,7 +121,7 @@ TEST(CheckReport, ComputeFailureWithItsRecordAndCause) {
 }
 
 TEST(CheckReport, OpeningFailure) {
-    FakeHost host = hostWith({{"calconc.dat", "CO2 1\r\n"}});
+    MemoryHost host = hostWith({{"calconc.dat", "CO2 1\r\n"}});
     const DataSet data = readDataSet(host, "results.dat", "calconc.dat");
     EXPECT_NE(flat(checkReport(data, examine(data)))
                   .find("Run-time error: torvel cannot open results.dat: File not found in "

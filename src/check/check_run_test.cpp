@@ -9,7 +9,7 @@ namespace {
 
 const std::string Dir = FakeDirectory;
 
-FakeHost exampleHost() {
+MemoryHost exampleHost() {
     return hostWith({{"results.dat", fixture("clean.dat")},
                      {"calconc.dat", fixture("clean-cal.dat")},
                      {"outside.dat", fixture("outside-refs.dat")}});
@@ -30,13 +30,13 @@ TEST(CheckRun, ExitStatusTellsCleanFromWarningsFromUsage) {
         {{"--version"}, CheckClean},
     };
     for (const Case& c : cases) {
-        FakeHost host = exampleHost();
+        MemoryHost host = exampleHost();
         EXPECT_EQ(runCheck(host, c.arguments).status, c.status) << c.arguments[0];
     }
 }
 
 TEST(CheckRun, UsageErrorsGoToTheErrorStream) {
-    FakeHost host = exampleHost();
+    MemoryHost host = exampleHost();
     const CheckResult result = runCheck(host, {"results.dat"});
     EXPECT_EQ(result.output, "");
     EXPECT_EQ(result.errors,
@@ -46,7 +46,7 @@ TEST(CheckRun, UsageErrorsGoToTheErrorStream) {
 }
 
 TEST(CheckRun, HelpAndVersion) {
-    FakeHost host = exampleHost();
+    MemoryHost host = exampleHost();
     const CheckResult help = runCheck(host, {"--help"});
     EXPECT_EQ(help.output.rfind(
                   "Usage: torvel-check [--plot FILE.svg] realtimeResultsFile calConcFile\n", 0),
@@ -60,7 +60,7 @@ TEST(CheckRun, HelpAndVersion) {
 // It reads and never writes: every file keeps its bytes and no file is made, unless a plot is
 // asked for, and then only the plot.
 TEST(CheckRun, ChangesNoFileButThePlot) {
-    FakeHost host = exampleHost();
+    MemoryHost host = exampleHost();
     runCheck(host, {"results.dat", "calconc.dat"});
     runCheck(host, {"outside.dat", "calconc.dat"});
     EXPECT_EQ(host.contentOf(Dir + "/results.dat"), fixture("clean.dat"));
@@ -76,7 +76,7 @@ TEST(CheckRun, ChangesNoFileButThePlot) {
 }
 
 TEST(CheckRun, ThePlotReplacesAnOlderOneAndNeverAnInput) {
-    FakeHost host = exampleHost();
+    MemoryHost host = exampleHost();
     host.addFile(Dir + "/old.svg", Text(100000, 'x'));
     EXPECT_EQ(runCheck(host, {"results.dat", "calconc.dat", "--plot=old.svg"}).status, CheckClean);
     EXPECT_EQ(host.contentOf(Dir + "/old.svg").find("xxxx"), Text::npos);
@@ -98,7 +98,7 @@ TEST(CheckRun, ThePlotReplacesAnOlderOneAndNeverAnInput) {
 }
 
 TEST(CheckRun, NoPlotWhenTorvelWouldStop) {
-    FakeHost host = hostWith({{"results.dat", "CO2\r\n"}, {"calconc.dat", ""}});
+    MemoryHost host = hostWith({{"results.dat", "CO2\r\n"}, {"calconc.dat", ""}});
     const CheckResult result = runCheck(host, {"results.dat", "calconc.dat", "--plot", "p.svg"});
     EXPECT_EQ(result.status, CheckWarnings);
     EXPECT_FALSE(host.exists(Dir + "/p.svg"));
@@ -111,7 +111,7 @@ TEST(CheckRun, NoPlotWhenTorvelWouldStop) {
 //   torvel-check --plot docs/torvel-check-example.svg examples/results.dat examples/calconc.dat
 //       > docs/torvel-check-example.txt
 TEST(CheckRun, DocsShowTheExampleAsItIs) {
-    FakeHost host = hostWith({{"examples/results.dat", fixture("examples/results.dat")},
+    MemoryHost host = hostWith({{"examples/results.dat", fixture("examples/results.dat")},
                               {"examples/calconc.dat", fixture("examples/calconc.dat")}});
     const CheckResult result =
         runCheck(host, {"--plot", "example.svg", "examples/results.dat", "examples/calconc.dat"});
@@ -120,7 +120,7 @@ TEST(CheckRun, DocsShowTheExampleAsItIs) {
 }
 
 TEST(CheckRun, DevicesAreRefused) {
-    FakeHost host = exampleHost();
+    MemoryHost host = exampleHost();
     const CheckResult result = runCheck(host, {"results.dat", "CONS:"});
     EXPECT_EQ(result.status, CheckUsage);
     EXPECT_NE(result.errors.find("device"), Text::npos);

@@ -18,8 +18,8 @@ Text fixture(const std::string& name) {
     return bytes.str();
 }
 
-FakeHost hostWith(const std::map<std::string, Text>& files) {
-    FakeHost host;
+MemoryHost hostWith(const std::map<std::string, Text>& files) {
+    MemoryHost host;
     host.addDirectory(FakeDirectory);
     for (const auto& [name, content] : files)
         host.addFile(std::string(FakeDirectory) + "/" + name, content);
@@ -27,12 +27,12 @@ FakeHost hostWith(const std::map<std::string, Text>& files) {
 }
 
 DataSet readTexts(const Text& results, const Text& calibration) {
-    FakeHost host = hostWith({{"results.dat", results}, {"calconc.dat", calibration}});
+    MemoryHost host = hostWith({{"results.dat", results}, {"calconc.dat", calibration}});
     return readDataSet(host, "results.dat", "calconc.dat");
 }
 
 std::vector<std::vector<Text>> torvelTable(const Text& results, const Text& calibration) {
-    FakeHost host = hostWith({{"results.dat", results}, {"calconc.dat", calibration}});
+    MemoryHost host = hostWith({{"results.dat", results}, {"calconc.dat", calibration}});
     runSequence(host, {"results.dat", "calconc.dat", "table.txt"});
     std::vector<std::vector<Text>> rows;
     std::istringstream table(host.contentOf(std::string(FakeDirectory) + "/table.txt"));
@@ -53,7 +53,7 @@ std::vector<std::vector<Text>> torvelTable(const Text& results, const Text& cali
 }
 
 Text torvelConsole(const Text& results, const Text& calibration) {
-    FakeHost host = hostWith({{"results.dat", results}, {"calconc.dat", calibration}});
+    MemoryHost host = hostWith({{"results.dat", results}, {"calconc.dat", calibration}});
     runSequence(host, {"results.dat", "calconc.dat", "table.txt"});
     return host.console;
 }

@@ -8,7 +8,7 @@
 
 #include "check/data_set.h"
 #include "check/findings.h"
-#include "host/fake_host.h"
+#include "host/memory_host.h"
 
 namespace torvel {
 
@@ -19,7 +19,7 @@ inline constexpr const char* FakeDirectory = "/home/user";
 Text fixture(const std::string& name);
 
 // A fake host whose working directory holds the given files, by name.
-FakeHost hostWith(const std::map<std::string, Text>& files);
+MemoryHost hostWith(const std::map<std::string, Text>& files);
 
 // The results and calibration text read into a data set, as results.dat and calconc.dat.
 DataSet readTexts(const Text& results, const Text& calibration);

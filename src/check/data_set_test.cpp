@@ -19,7 +19,7 @@ TEST(DataSet, LinesAsAnEditorShowsThem) {
 }
 
 TEST(DataSet, RecordsAndEntriesWhereTheyStand) {
-    FakeHost host =
+    MemoryHost host =
         hostWith({{"r.dat", fixture("clean.dat")}, {"c.dat", fixture("clean-cal.dat")}});
     const DataSet data = readDataSet(host, "r.dat", "c.dat");
     ASSERT_FALSE(data.failure);
@@ -59,7 +59,7 @@ TEST(DataSet, EntriesMatchWhatTheRealReaderSet) {
 }
 
 TEST(DataSet, OpensFilesByTheNameRulesOfTorvel) {
-    FakeHost host = hostWith(
+    MemoryHost host = hostWith(
         {{"Results.Dat", fixture("clean.dat")}, {"calconc.dat", fixture("clean-cal.dat")}});
     const DataSet found = readDataSet(host, "RESULTS.DAT", "calconc.dat");
     EXPECT_FALSE(found.failure);
@@ -119,7 +119,7 @@ TEST(DataSet, FailuresStopWhereTorvelStops) {
 }
 
 TEST(DataSet, OpeningFailuresAreTorvels) {
-    FakeHost host = hostWith({{"r.dat", "CO2\r\nx\r\n"}});
+    MemoryHost host = hostWith({{"r.dat", "CO2\r\nx\r\n"}});
     const DataSet noResults = readDataSet(host, "missing.dat", "r.dat");
     ASSERT_TRUE(noResults.failure);
     EXPECT_EQ(noResults.failure->phase, Phase::OpenResults);
@@ -132,7 +132,7 @@ TEST(DataSet, OpeningFailuresAreTorvels) {
 
 // A file that the system refuses to read: torvel's error, and no look at bytes never read.
 TEST(DataSet, ReadFaultIsTorvels) {
-    FakeHost host = hostWith(
+    MemoryHost host = hostWith(
         {{"results.dat", fixture("clean.dat")}, {"calconc.dat", fixture("clean-cal.dat")}});
     host.readFaults[std::string(FakeDirectory) + "/results.dat"] = HostFault::Io;
     const DataSet data = readDataSet(host, "results.dat", "calconc.dat");

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/fake_host.h"
+#include "host/memory_host.h"
 #include "measurement/tables.h"
 #include "run/words.h"
 #include "textio/run_error.h"
@@ -54,7 +54,7 @@ protected:
     // A fresh run in the same test: tables, reader state and files as at the start.
     void startOver() {
         reader_.reset();
-        host_ = FakeHost();
+        host_ = MemoryHost();
         SetUp();
     }
 
@@ -76,7 +76,7 @@ protected:
         });
     }
 
-    FakeHost host_;
+    MemoryHost host_;
     std::unique_ptr<TextReader> reader_;
 };
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/fake_host.h"
+#include "host/memory_host.h"
 #include "measurement/tables.h"
 
 namespace torvel {
@@ -33,7 +33,7 @@ protected:
         return host.contentOf(path);
     }
 
-    FakeHost host;
+    MemoryHost host;
     const std::string path = "/home/user/out.txt";
 };
 

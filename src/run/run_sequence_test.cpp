@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/fake_host.h"
+#include "host/memory_host.h"
 #include "run/run_fixtures.h"
 
 namespace torvel {
@@ -57,7 +57,7 @@ protected:
         return entries;
     }
 
-    FakeHost host;
+    MemoryHost host;
 };
 
 TEST_F(RunSequenceTest, UsageLineForAnyWordCountButThree) {
@@ -163,7 +163,7 @@ TEST_F(RunSequenceTest, KeyPromptOnlyWhenBothStreamsAreTerminals) {
     for (const Case c :
          {Case{false, false}, Case{true, false}, Case{false, true}, Case{true, true}}) {
         SCOPED_TRACE(testing::Message() << "input " << c.input << ", output " << c.output);
-        host = FakeHost();
+        host = MemoryHost();
         host.inputIsTerminal = c.input;
         host.outputIsTerminal = c.output;
         EXPECT_EQ(run({"missing.dat", "cal.dat", "out.dat"}), 1);
@@ -182,20 +182,20 @@ TEST_F(RunSequenceTest, FailureLeavesTheFilesAsItsStepDecides) {
     const std::string bigTable = tableWithSamples(127);
     struct Case {
         const char* name;
-        std::function<void(FakeHost&)> prepare;
+        std::function<void(MemoryHost&)> prepare;
         Text commandLine;
         std::string message;
         std::string output;  // after the run; "-" when there is none
     };
-    auto withOutput = [old](std::function<void(FakeHost&)> more) {
-        return [old, more](FakeHost& h) {
+    auto withOutput = [old](std::function<void(MemoryHost&)> more) {
+        return [old, more](MemoryHost& h) {
             h.addFile(Dir + "out.dat", old);
             more(h);
         };
     };
-    auto nothing = [](FakeHost&) {};
+    auto nothing = [](MemoryHost&) {};
     auto bigResults = [](std::size_t diskSpace) {
-        return [diskSpace](FakeHost& h) {
+        return [diskSpace](MemoryHost& h) {
             h.addFile(Dir + "res.dat", resultsWithSamples(127));
             h.diskSpace = diskSpace;
         };
@@ -203,7 +203,7 @@ TEST_F(RunSequenceTest, FailureLeavesTheFilesAsItsStepDecides) {
     const Case cases[] = {
         // The calibration file is never opened: its lock would give another error.
         {"results missing, output unchanged",
-         withOutput([](FakeHost& h) { h.openFaults[Dir + "cal.dat"] = HostFault::Locked; }),
+         withOutput([](MemoryHost& h) { h.openFaults[Dir + "cal.dat"] = HostFault::Locked; }),
          "missing.dat cal.dat out.dat", "File not found", old},
         {"results missing, output not created", nothing, "missing.dat cal.dat out.dat",
          "File not found", "-"},
@@ -215,14 +215,14 @@ TEST_F(RunSequenceTest, FailureLeavesTheFilesAsItsStepDecides) {
          "File already open", "-"},
         {"output named as the calibration file", nothing, "res.dat cal.dat cal.dat",
          "File already open", "-"},
-        {"results end inside a record", withOutput([](FakeHost& h) {
+        {"results end inside a record", withOutput([](MemoryHost& h) {
              h.addFile(Dir + "res.dat", "CO2\r\nline two\r\n0,0,1,0\r\n");
          }),
          "res.dat cal.dat out.dat", "Input past end of file", ""},
         {"calibration file refuses a read",
-         withOutput([](FakeHost& h) { h.readFaults[Dir + "cal.dat"] = HostFault::Locked; }),
+         withOutput([](MemoryHost& h) { h.readFaults[Dir + "cal.dat"] = HostFault::Locked; }),
          "res.dat cal.dat out.dat", "Permission denied", ""},
-        {"references of signal 0", withOutput([](FakeHost& h) {
+        {"references of signal 0", withOutput([](MemoryHost& h) {
              h.addFile(Dir + "res.dat", "CO2\r\nline two\r\n" + record(1, 0, 1, 0) +
                                             record(1, 50, 2, 30) + record(1, 0, 1, 60));
          }),
@@ -234,7 +234,7 @@ TEST_F(RunSequenceTest, FailureLeavesTheFilesAsItsStepDecides) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        host = FakeHost();
+        host = MemoryHost();
         SetUp();
         c.prepare(host);
         const std::string results = host.contentOf(Dir + "res.dat");
@@ -254,28 +254,28 @@ TEST_F(RunSequenceTest, FailureLeavesTheFilesAsItsStepDecides) {
 TEST_F(RunSequenceTest, FailureWhileClosingIsReportedToo) {
     struct Case {
         const char* name;
-        std::function<void(FakeHost&)> prepare;
+        std::function<void(MemoryHost&)> prepare;
         std::vector<std::string> messages;
         std::string output;
     };
     const Case cases[] = {
         {"at the normal end",
-         [](FakeHost& h) { h.closeFaults[Dir + "out.dat"] = HostFault::NoSpace; },
+         [](MemoryHost& h) { h.closeFaults[Dir + "out.dat"] = HostFault::NoSpace; },
          {"Disk full"},
          tableWithSamples(1)},
         {"a reader at the normal end",
-         [](FakeHost& h) { h.closeFaults[Dir + "res.dat"] = HostFault::AccessDenied; },
+         [](MemoryHost& h) { h.closeFaults[Dir + "res.dat"] = HostFault::AccessDenied; },
          {"Path/File access error"},
          tableWithSamples(1)},
         {"after a run-time error",
-         [](FakeHost& h) {
+         [](MemoryHost& h) {
              h.addFile(Dir + "res.dat", "CO2\r\n");
              h.closeFaults[Dir + "out.dat"] = HostFault::NoSpace;
          },
          {"Input past end of file", "Disk full"},
          ""},
         {"two files after a run-time error",
-         [](FakeHost& h) {
+         [](MemoryHost& h) {
              h.addFile(Dir + "res.dat", "CO2\r\n");
              h.closeFaults[Dir + "res.dat"] = HostFault::Locked;
              h.closeFaults[Dir + "out.dat"] = HostFault::NoSpace;
@@ -285,7 +285,7 @@ TEST_F(RunSequenceTest, FailureWhileClosingIsReportedToo) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        host = FakeHost();
+        host = MemoryHost();
         SetUp();
         host.addFile(Dir + "out.dat", "old\r\n");
         c.prepare(host);
@@ -303,7 +303,7 @@ TEST_F(RunSequenceTest, FailureWhileClosingIsReportedToo) {
 
 TEST_F(RunSequenceTest, SecondRunInOneProcessStartsClean) {
     // A first run with two channels, both calibrated, that fails only at its end.
-    FakeHost first;
+    MemoryHost first;
     first.addFile(Dir + "res.dat", "CO2;CH4\r\nline two\r\n" + record(1, 100, 1, 0) +
                                        record(2, 100, 1, 0) + record(1, 50, 2, 30) +
                                        record(2, 50, 2, 30) + record(1, 100, 1, 60) +

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/fake_host.h"
+#include "host/memory_host.h"
 #include "textio/run_error.h"
 #include "textio/run_error_testing.h"
 
@@ -33,7 +33,7 @@ protected:
 
     void startOver() {
         resetFiles();
-        host = FakeHost();
+        host = MemoryHost();
         SetUp();
     }
 
@@ -50,7 +50,7 @@ protected:
         return entries;
     }
 
-    FakeHost host;
+    MemoryHost host;
 };
 
 TEST_F(FilesTest, EmptyNameIsBadFileNameOrNumber) {
@@ -384,21 +384,21 @@ TEST_F(FilesTest, WriterFailuresLeaveTheOutputAlone) {
     const std::string out = "/home/user/out.txt";
     struct Case {
         const char* name;
-        std::function<void(FakeHost&)> prepare;
+        std::function<void(MemoryHost&)> prepare;
         Text typed;
         int number;
     };
     auto existing = [out](bool writable) {
-        return [out, writable](FakeHost& h) { h.addFile(out, "old", writable); };
+        return [out, writable](MemoryHost& h) { h.addFile(out, "old", writable); };
     };
     auto openFault = [out](HostFault fault) {
-        return [out, fault](FakeHost& h) {
+        return [out, fault](MemoryHost& h) {
             h.addFile(out, "old");
             h.openFaults[out] = fault;
         };
     };
     auto createFault = [out](HostFault fault) {
-        return [out, fault](FakeHost& h) { h.createFaults[out] = fault; };
+        return [out, fault](MemoryHost& h) { h.createFaults[out] = fault; };
     };
     const Case cases[] = {
         {"missing directory", existing(true), "nodir\\out.txt", 76},
@@ -407,12 +407,12 @@ TEST_F(FilesTest, WriterFailuresLeaveTheOutputAlone) {
         {"the working directory", existing(true), "C:", 75},
         {"no write permission", existing(false), "out.txt", 75},
         {"read-only file system, existing",
-         [out](FakeHost& h) {
+         [out](MemoryHost& h) {
              h.addFile(out, "old");
              h.readOnlyFileSystem = true;
          },
          "out.txt", 70},
-        {"read-only file system, missing", [](FakeHost& h) { h.readOnlyFileSystem = true; },
+        {"read-only file system, missing", [](MemoryHost& h) { h.readOnlyFileSystem = true; },
          "new.txt", 70},
         {"lock violation", openFault(HostFault::Locked), "out.txt", 70},
         {"access denied", openFault(HostFault::AccessDenied), "out.txt", 75},
@@ -464,22 +464,22 @@ TEST_F(FilesTest, CloseAllClosesEveryFileAndReportsEachFailureOnce) {
 TEST_F(FilesTest, CloseAllMapsFailuresOfReadersAndWriters) {
     struct Case {
         const char* name;
-        std::function<void(FakeHost&)> prepare;
+        std::function<void(MemoryHost&)> prepare;
         int number;
         std::string output;
     };
     const std::string out = "/home/user/out.txt";
     const std::string table(700, 't');
     const Case cases[] = {
-        {"nothing fails", [](FakeHost&) {}, 0, table},
+        {"nothing fails", [](MemoryHost&) {}, 0, table},
         {"lock at closing a reader",
-         [](FakeHost& h) { h.closeFaults["/home/user/cal.dat"] = HostFault::Locked; }, 70, table},
-        {"disk full at the last block", [](FakeHost& h) { h.diskSpace = 600 - 512; }, 61,
+         [](MemoryHost& h) { h.closeFaults["/home/user/cal.dat"] = HostFault::Locked; }, 70, table},
+        {"disk full at the last block", [](MemoryHost& h) { h.diskSpace = 600 - 512; }, 61,
          table.substr(0, 600)},
-        {"refused last block", [out](FakeHost& h) { h.writeFaults[out] = HostFault::AccessDenied; },
+        {"refused last block", [out](MemoryHost& h) { h.writeFaults[out] = HostFault::AccessDenied; },
          75, table.substr(0, 512)},
         {"hardware error at closing the writer",
-         [out](FakeHost& h) { h.closeFaults[out] = HostFault::Io; }, 57, table},
+         [out](MemoryHost& h) { h.closeFaults[out] = HostFault::Io; }, 57, table},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/fake_host.h"
+#include "host/memory_host.h"
 #include "textio/run_error.h"
 #include "textio/run_error_testing.h"
 
@@ -74,7 +74,7 @@ std::string readOne(TextReader& reader, char op) {
 // as "E" and its number.
 std::vector<std::string> traceOf(const std::string& bytes, const std::string& ops,
                                  bool device = false) {
-    FakeHost host;
+    MemoryHost host;
     host.addFile(DataPath, bytes);
     FileHandle handle = -1;
     EXPECT_EQ(host.openForReading(DataPath, handle), HostFault::None);
@@ -230,7 +230,7 @@ TEST(TextReaderNumericFields, ConvertWhatTheScannerReads) {
 }
 
 TEST(TextReaderNumericFields, SingleIsTheNearestToTheDecimal) {
-    FakeHost host;
+    MemoryHost host;
     host.addFile(DataPath, "0.1,-1.1,16777217\r\n");
     FileHandle handle;
     ASSERT_EQ(host.openForReading(DataPath, handle), HostFault::None);
@@ -307,7 +307,7 @@ TEST(TextReaderBuffering, LongLinesAndFieldsCrossManyBlocks) {
     for (std::size_t i = 0; i < withNuls.size(); i += 1000) withNuls.insert(i, 1, '\0');
     const std::string quoted = line + "\r\n" + line;
     const std::string bytes = withNuls + "\r\n\"" + quoted + "\"   ,  " + line + "    \r\n";
-    FakeHost host;
+    MemoryHost host;
     host.addFile(DataPath, bytes);
     FileHandle handle;
     ASSERT_EQ(host.openForReading(DataPath, handle), HostFault::None);
@@ -342,7 +342,7 @@ TEST(TextReaderPosition, CountsWhatTheReadsConsumed) {
         {std::string(BlockSize - 1, 'x') + "\rz", "LL", {BlockSize, BlockSize + 1}},
     };
     for (const auto& c : cases) {
-        FakeHost host;
+        MemoryHost host;
         host.addFile(DataPath, c.bytes);
         FileHandle handle;
         ASSERT_EQ(host.openForReading(DataPath, handle), HostFault::None);
@@ -358,7 +358,7 @@ TEST(TextReaderPosition, CountsWhatTheReadsConsumed) {
 // The limit is fixed and large; two files of its size show both sides of it.
 TEST(TextReaderFailures, ALineOrFieldLongerThanTheLimitIsOutOfStringSpace) {
     for (const std::size_t length : {MaxTextLength, MaxTextLength + 1}) {
-        FakeHost host;
+        MemoryHost host;
         host.addFile(DataPath, std::string(length, 'a') + "\r\n");
         FileHandle handle;
         ASSERT_EQ(host.openForReading(DataPath, handle), HostFault::None);
@@ -390,7 +390,7 @@ TEST(TextReaderFailures, RefusedReadsCloseTheFileFirst) {
         {HostFault::Other, true, 'E', ErrDeviceIO},
     };
     for (const FaultCase& c : cases) {
-        FakeHost host;
+        MemoryHost host;
         host.addFile(DataPath, "12,34\r\n");
         host.readFaults[DataPath] = c.fault;
         FileHandle handle;
@@ -403,7 +403,7 @@ TEST(TextReaderFailures, RefusedReadsCloseTheFileFirst) {
 }
 
 TEST(TextReaderFailures, AReadFaultInALaterBlockEndsTheFieldBeingRead) {
-    FakeHost host;
+    MemoryHost host;
     host.addFile(DataPath, "first\r\n" + std::string(BlockSize, '5') + "\r\n");
     FileHandle handle;
     ASSERT_EQ(host.openForReading(DataPath, handle), HostFault::None);
@@ -427,7 +427,7 @@ TEST(TextReaderRobustness, RandomBytesAndReadsAlwaysEnd) {
             bytes +=
                 rng() % 4 == 0 ? static_cast<char>(rng() % 256) : special[rng() % special.size()];
         }
-        FakeHost host;
+        MemoryHost host;
         host.addFile(DataPath, bytes);
         FileHandle handle;
         ASSERT_EQ(host.openForReading(DataPath, handle), HostFault::None);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/fake_host.h"
+#include "host/memory_host.h"
 #include "textio/run_error.h"
 #include "textio/run_error_testing.h"
 
@@ -41,7 +41,7 @@ protected:
     // A new host for the next case; the writer on the old one goes first.
     void startOver() {
         writer.reset();
-        host = FakeHost();
+        host = MemoryHost();
     }
 
     TextWriter& openOn(const std::string& path, bool device) {
@@ -51,7 +51,7 @@ protected:
         return *writer;
     }
 
-    FakeHost host;
+    MemoryHost host;
     std::unique_ptr<TextWriter> writer;
 };
 
@@ -180,22 +180,22 @@ TEST_F(TextWriterTest, FailedTransferClosesTheFileWithWhatWasStored) {
     const std::string bytes = patternBytes(1000);
     struct Case {
         const char* name;
-        std::function<void(FakeHost&)> prepare;  // before anything is written
+        std::function<void(MemoryHost&)> prepare;  // before anything is written
         std::size_t firstPart;                   // bytes written before failAfterFirst applies
-        std::function<void(FakeHost&)> failAfterFirst;
+        std::function<void(MemoryHost&)> failAfterFirst;
         int number;
         std::string content;
     };
     auto refuse = [](HostFault fault) {
-        return [fault](FakeHost& h) { h.writeFaults[OutPath] = fault; };
+        return [fault](MemoryHost& h) { h.writeFaults[OutPath] = fault; };
     };
-    auto none = [](FakeHost&) {};
+    auto none = [](MemoryHost&) {};
     const Case cases[] = {
-        {"disk full in the first block", [](FakeHost& h) { h.diskSpace = 300; }, 1000, none, 61,
+        {"disk full in the first block", [](MemoryHost& h) { h.diskSpace = 300; }, 1000, none, 61,
          bytes.substr(0, 300)},
-        {"disk full in the block of the close", [](FakeHost& h) { h.diskSpace = 700; }, 1000, none,
+        {"disk full in the block of the close", [](MemoryHost& h) { h.diskSpace = 700; }, 1000, none,
          61, bytes.substr(0, 700)},
-        {"disk full exactly at a block", [](FakeHost& h) { h.diskSpace = 512; }, 1000, none, 61,
+        {"disk full exactly at a block", [](MemoryHost& h) { h.diskSpace = 512; }, 1000, none, 61,
          bytes.substr(0, 512)},
         {"no space reported", none, 600, refuse(HostFault::NoSpace), 61, bytes.substr(0, 512)},
         {"refused write", none, 600, refuse(HostFault::AccessDenied), 75, bytes.substr(0, 512)},

@@ -1,4 +1,4 @@
-// An in-memory Host for tests: a small file system of directories, files and character devices,
+// An in-memory Host: a small file system of directories, files and character devices,
 // a console, and switches that make any call fail the way a real system can.
 #pragma once
 
@@ -12,9 +12,9 @@
 
 namespace torvel {
 
-class FakeHost final : public Host {
+class MemoryHost final : public Host {
 public:
-    FakeHost();
+    MemoryHost();
 
     // The file system. Paths are absolute; parents are made as needed.
     void addDirectory(const std::string& path);

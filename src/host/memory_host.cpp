@@ -1,4 +1,4 @@
-#include "host/fake_host.h"
+#include "host/memory_host.h"
 
 #include <algorithm>
 #include <cstring>
@@ -14,38 +14,38 @@ HostFault faultFor(const std::map<std::string, HostFault>& faults, const std::st
 
 }  // namespace
 
-FakeHost::FakeHost() {
+MemoryHost::MemoryHost() {
     nodes_["/"] = Node{Node::Directory, {}, true, nextInode_++};
     addDirectory(workingDirectoryPath);
 }
 
-std::string FakeHost::parentOf(const std::string& path) {
+std::string MemoryHost::parentOf(const std::string& path) {
     std::size_t slash = path.find_last_of('/');
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-void FakeHost::addDirectory(const std::string& path) {
+void MemoryHost::addDirectory(const std::string& path) {
     if (path == "/" || nodes_.count(path)) return;
     addDirectory(parentOf(path));
     nodes_[path] = Node{Node::Directory, {}, true, nextInode_++};
 }
 
-void FakeHost::addFile(const std::string& path, const std::string& content, bool writable) {
+void MemoryHost::addFile(const std::string& path, const std::string& content, bool writable) {
     addDirectory(parentOf(path));
     nodes_[path] = Node{Node::File, content, writable, nextInode_++};
 }
 
-void FakeHost::addDevice(const std::string& path) {
+void MemoryHost::addDevice(const std::string& path) {
     addDirectory(parentOf(path));
     nodes_[path] = Node{Node::Device, {}, true, nextInode_++};
 }
 
-void FakeHost::addLink(const std::string& path, const std::string& target) {
+void MemoryHost::addLink(const std::string& path, const std::string& target) {
     addDirectory(parentOf(path));
     links_[path] = target;
 }
 
-std::string FakeHost::follow(const std::string& path) const {
+std::string MemoryHost::follow(const std::string& path) const {
     std::string target = path;
     for (int hops = 0; hops < 8; ++hops) {
         auto it = links_.find(target);
@@ -55,18 +55,18 @@ std::string FakeHost::follow(const std::string& path) const {
     return target;
 }
 
-bool FakeHost::exists(const std::string& path) const {
+bool MemoryHost::exists(const std::string& path) const {
     return links_.count(path) != 0 || nodes_.count(path) != 0;
 }
 
-std::string FakeHost::contentOf(const std::string& path) const {
+std::string MemoryHost::contentOf(const std::string& path) const {
     auto it = nodes_.find(follow(path));
     return it == nodes_.end() ? std::string() : it->second.content;
 }
 
-int FakeHost::openHandles() const { return static_cast<int>(handles_.size()); }
+int MemoryHost::openHandles() const { return static_cast<int>(handles_.size()); }
 
-HostFault FakeHost::lookUp(const std::string& path, Node*& node) {
+HostFault MemoryHost::lookUp(const std::string& path, Node*& node) {
     node = nullptr;
     // The directory parts from the root down, as a real system walks them: the first one that
     // is missing makes the file not found, the first one that is no directory the path.
@@ -84,7 +84,7 @@ HostFault FakeHost::lookUp(const std::string& path, Node*& node) {
     return HostFault::None;
 }
 
-HostFault FakeHost::open(const std::string& path, bool forWriting, FileHandle& handle) {
+HostFault MemoryHost::open(const std::string& path, bool forWriting, FileHandle& handle) {
     if (HostFault fault = faultFor(openFaults, path); fault != HostFault::None) return fault;
     Node* node;
     if (HostFault fault = lookUp(path, node); fault != HostFault::None) return fault;
@@ -98,15 +98,15 @@ HostFault FakeHost::open(const std::string& path, bool forWriting, FileHandle& h
     return HostFault::None;
 }
 
-HostFault FakeHost::openForReading(const std::string& path, FileHandle& handle) {
+HostFault MemoryHost::openForReading(const std::string& path, FileHandle& handle) {
     return open(path, false, handle);
 }
 
-HostFault FakeHost::openForWriting(const std::string& path, FileHandle& handle) {
+HostFault MemoryHost::openForWriting(const std::string& path, FileHandle& handle) {
     return open(path, true, handle);
 }
 
-HostFault FakeHost::createFile(const std::string& path) {
+HostFault MemoryHost::createFile(const std::string& path) {
     if (HostFault fault = faultFor(createFaults, path); fault != HostFault::None) return fault;
     if (readOnlyFileSystem) return HostFault::ReadOnly;
     Node* parent;
@@ -117,7 +117,7 @@ HostFault FakeHost::createFile(const std::string& path) {
     return HostFault::None;
 }
 
-HostFault FakeHost::readFile(FileHandle handle, char* buffer, std::size_t size,
+HostFault MemoryHost::readFile(FileHandle handle, char* buffer, std::size_t size,
                              std::size_t& got) {
     got = 0;
     if (handle == standardInput()) {
@@ -138,7 +138,7 @@ HostFault FakeHost::readFile(FileHandle handle, char* buffer, std::size_t size,
     return HostFault::None;
 }
 
-HostFault FakeHost::writeFile(FileHandle handle, const char* bytes, std::size_t size,
+HostFault MemoryHost::writeFile(FileHandle handle, const char* bytes, std::size_t size,
                               std::size_t& stored) {
     stored = 0;
     if (handle == standardOutput()) {
@@ -167,7 +167,7 @@ HostFault FakeHost::writeFile(FileHandle handle, const char* bytes, std::size_t 
     return fits < size ? HostFault::NoSpace : HostFault::None;
 }
 
-HostFault FakeHost::truncateFile(FileHandle handle) {
+HostFault MemoryHost::truncateFile(FileHandle handle) {
     auto it = handles_.find(handle);
     if (it == handles_.end()) return HostFault::Other;
     if (HostFault fault = faultFor(writeFaults, it->second.path); fault != HostFault::None)
@@ -178,7 +178,7 @@ HostFault FakeHost::truncateFile(FileHandle handle) {
     return HostFault::None;
 }
 
-HostFault FakeHost::closeFile(FileHandle handle) {
+HostFault MemoryHost::closeFile(FileHandle handle) {
     auto it = handles_.find(handle);
     if (it == handles_.end()) return HostFault::Other;
     const std::string path = it->second.path;
@@ -186,7 +186,7 @@ HostFault FakeHost::closeFile(FileHandle handle) {
     return faultFor(closeFaults, path);
 }
 
-HostFault FakeHost::statusOf(const std::string& path, FileStatus& status) {
+HostFault MemoryHost::statusOf(const std::string& path, FileStatus& status) {
     Node* node;
     if (HostFault fault = lookUp(path, node); fault != HostFault::None) return fault;
     status = FileStatus{node->kind == Node::Directory, node->kind == Node::Device,
@@ -194,13 +194,13 @@ HostFault FakeHost::statusOf(const std::string& path, FileStatus& status) {
     return HostFault::None;
 }
 
-HostFault FakeHost::statusOfHandle(FileHandle handle, FileStatus& status) {
+HostFault MemoryHost::statusOfHandle(FileHandle handle, FileStatus& status) {
     auto it = handles_.find(handle);
     if (it == handles_.end()) return HostFault::Other;
     return statusOf(it->second.path, status);
 }
 
-HostFault FakeHost::listDirectory(const std::string& path, std::vector<std::string>& names) {
+HostFault MemoryHost::listDirectory(const std::string& path, std::vector<std::string>& names) {
     names.clear();
     Node* node;
     if (HostFault fault = lookUp(path, node); fault != HostFault::None) return fault;
@@ -220,7 +220,7 @@ HostFault FakeHost::listDirectory(const std::string& path, std::vector<std::stri
     return HostFault::None;
 }
 
-bool FakeHost::isTerminal(FileHandle handle) {
+bool MemoryHost::isTerminal(FileHandle handle) {
     return handle == standardInput() ? inputIsTerminal
                                      : handle == standardOutput() && outputIsTerminal;
 }

@@ -1,0 +1,33 @@
+// TORVEL as a library: a whole run in-process, as the command line makes it.
+//
+// Every call is a complete, independent run: it shares nothing with other calls, so runs may
+// follow one another or go on in several threads at once, each with its own host. The bytes
+// are exactly those of the command-line tool: the console text, the output file and the exit
+// status (0 the table was written, 1 a run-time error ended the run, 2 the usage line).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace torvel {
+
+class Host;  // the seam over the system: torvel/host.h
+
+// Runs TORVEL on program arguments (the words after the program name) against the given host,
+// as the torvel command does. Returns the exit status.
+int runCommandLine(Host& host, const std::vector<std::string>& arguments);
+
+// What a run gives.
+struct RunOutcome {
+    int status = 0;
+    std::string console;  // every byte written to the standard output
+    std::string output;   // the output file after the run; empty when it was not written
+};
+
+// Runs `torvel res.dat cal.dat out.txt` on the given file contents, entirely in memory: the
+// results and calibration bytes stand as the two input files of an otherwise empty working
+// directory, and the output file does not exist before the run.
+RunOutcome runOnContents(std::string_view results, std::string_view calibration);
+
+}  // namespace torvel
