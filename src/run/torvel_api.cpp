@@ -32,12 +32,14 @@ void readError(RunOutcome& outcome) {
     }
 }
 
-std::string wordOf(const RunInput& input, const char* memoryName) {
+std::string wordOf(const RunInput& input, const std::string& what, const char* memoryName) {
     if (input.kind == RunInput::Contents) return std::string(OverlayHost::Root) + "/" + memoryName;
-    if (input.bytes.empty() || input.bytes.find_first_of(std::string(" #\r\0", 4)) != std::string::npos)
+    if (input.bytes.empty() ||
+        input.bytes.find_first_of(std::string(" #\r\0", 4)) != std::string::npos)
         throw std::invalid_argument(
-            "a file name for a run must be one word of the command line: not empty, and "
-            "without a blank, '#', CR or NUL");
+            "the name of the " + what +
+            " must be one word of the command line: not empty, and without a blank, '#', CR "
+            "or NUL");
     return input.bytes;
 }
 
@@ -64,8 +66,8 @@ RunOutcome runOnContents(std::string_view results, std::string_view calibration)
 RunOutcome runOnInputs(const RunInput& results, const RunInput& calibration) {
     if (results.kind == RunInput::Contents && calibration.kind == RunInput::Contents)
         return runOnContents(results.bytes, calibration.bytes);
-    const std::vector<std::string> words = {wordOf(results, "RES.DAT"),
-                                            wordOf(calibration, "CAL.DAT"),
+    const std::vector<std::string> words = {wordOf(results, "results file", "RES.DAT"),
+                                            wordOf(calibration, "calibration file", "CAL.DAT"),
                                             std::string(OverlayHost::Root) + "/OUT.TXT"};
     static PosixHost system;
     OverlayHost host(system);
