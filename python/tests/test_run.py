@@ -4,6 +4,7 @@ import concurrent.futures
 import os
 import pathlib
 import pickle
+import sys
 
 import pytest
 
@@ -228,14 +229,17 @@ def test_other_types_are_refused(value):
         torvel.run(value, b"")
 
 
-def test_to_pandas(examples):
+def test_to_pandas_gives_the_rows_under_the_columns(examples):
+    pytest.importorskip("pandas")
     result = torvel.run(examples / "results.dat", examples / "calconc.dat")
-    try:
-        import pandas  # noqa: F401
-    except ImportError:
-        with pytest.raises(ImportError, match="pandas"):
-            result.to_pandas()
-        return
     frame = result.to_pandas()
     assert list(frame.columns) == result.columns
     assert [tuple(row) for row in frame.itertuples(index=False)] == result.rows
+    assert frame["realtimeTSECS"].dtype.kind == "i"
+
+
+def test_to_pandas_without_pandas_says_what_is_missing(examples, monkeypatch):
+    result = torvel.run(examples / "results.dat", examples / "calconc.dat")
+    monkeypatch.setitem(sys.modules, "pandas", None)  # import pandas fails, as when not installed
+    with pytest.raises(ImportError, match="to_pandas needs pandas"):
+        result.to_pandas()
