@@ -16,7 +16,7 @@
 #include "host/memory_host.h"
 #include "host/posix_host.h"
 #include "measurement/results_reader.h"
-#include "measurement/tables.h"
+#include "measurement/run.h"
 #include "run/run_sequence.h"
 #include "textio/number_format.h"
 #include "textio/text_reader.h"
@@ -75,15 +75,13 @@ void resultsReader(benchmark::State& state) {
         host.addFile("/data/results.dat", results);
         FileHandle handle = -1;
         host.openForReading("/data/results.dat", handle);
-        resetTables();
-        resetResultsReader();
         state.ResumeTiming();
 
+        Run run(host);
         TextReader reader(host, handle, false);
-        readChannelHeader(reader);
-        correctionSwitch = 1;
-        while (!reader.atEnd()) readResultsRecord(reader);
-        benchmark::DoNotOptimize(recordCount);
+        readChannelHeader(run, reader);
+        while (!reader.atEnd()) readResultsRecord(run, reader);
+        benchmark::DoNotOptimize(run.channels);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * results.size()));
     state.counters["records"] = MaxChannels * MaxRecordsPerChannel;

@@ -14,7 +14,8 @@
 
 #include "fuzz/fuzz_checks.h"
 #include "host/memory_host.h"
-#include "measurement/tables.h"
+#include "measurement/record_type.h"
+#include "measurement/run.h"
 #include "run/run_sequence.h"
 #include "textio/run_error.h"
 
@@ -65,10 +66,10 @@ void checkReport(const std::string& console) {
 // The header names the columns by the channels' names, blanks trimmed. Then comes one row per
 // sample record of the first channel: its time and every channel's concentration at that index,
 // each cell within half a unit of the seventh digit of the stored value.
-void checkTable(const std::string& table) {
+void checkTable(const Run& run, const std::string& table) {
     std::string header = "realtimeTSECS";
-    for (int i = 0; i < channelCount; ++i) {
-        const std::string name = channelName(i);
+    for (int i = 0; i < run.channelCount; ++i) {
+        const std::string name = run.channels[static_cast<std::size_t>(i)].storedName();
         const std::size_t first = name.find_first_not_of(' ');
         header += "\trealtime";
         if (first != std::string::npos)
@@ -78,23 +79,23 @@ void checkTable(const std::string& table) {
     check(table.compare(0, header.size(), header) == 0, "the header does not name the channels");
 
     std::size_t at = header.size();
-    for (int j = 0; j < recordCount[0]; ++j) {
-        if (measurementTable[0][j].recordType != SampleRecord) continue;
+    for (int j = 0; j < run.recordCount(0); ++j) {
+        if (run.recordAt(0, j).recordType != SampleRecord) continue;
         const std::size_t end = table.find("\r\n", at);
         check(end != std::string::npos, "a row is missing or lacks its line end", j);
         const std::string row = table.substr(at, end - at);
         at = end + 2;
         std::size_t cell = row.find('\t');
-        check(row.substr(0, cell) == std::to_string(measurementTable[0][j].timeSec),
+        check(row.substr(0, cell) == std::to_string(run.recordAt(0, j).timeSec),
               "a row's time is not the record's", j);
-        for (int i = 0; i < channelCount; ++i) {
+        for (int i = 0; i < run.channelCount; ++i) {
             check(cell != std::string::npos, "a row lacks a cell", j);
             const std::size_t next = row.find('\t', cell + 1);
             const std::string text = row.substr(cell + 1, next - cell - 1);
             cell = next;
             char* stop = nullptr;
             const double value = std::strtod(text.c_str(), &stop);
-            const float stored = measurementTable[i][j].concentration;
+            const float stored = run.recordAt(i, j).concentration;
             check(!text.empty() && stop == text.c_str() + text.size(), "a cell holds no number", j);
             check(std::fabs(value - stored) <= 5.0001e-7 * std::fabs(stored),
                   "a cell differs from the stored concentration", j);
@@ -119,7 +120,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     host.addFile(CalibrationPath, calibration);
     if (outputExists) host.addFile(OutputPath, oldOutput);
 
-    const int status = runSequence(host, {"results.dat", "calconc.dat", "table.txt"});
+    Run run(host);
+    const int status = runSequence(run, {"results.dat", "calconc.dat", "table.txt"});
 
     check(host.openHandles() == 0, "a file was left open");
     check(host.contentOf(ResultsPath) == results && host.contentOf(CalibrationPath) == calibration,
@@ -127,7 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(host.exists(OutputPath), "the output file is missing after the run");
     if (status == 0) {
         check(host.console.empty(), "a normal end wrote to the console");
-        checkTable(host.contentOf(OutputPath));
+        checkTable(run, host.contentOf(OutputPath));
     } else {
         check(status == 1, "an exit status other than 0 or 1", status);
         checkReport(host.console);

@@ -1,19 +1,32 @@
 #include "calibration/calibration_reader.h"
 
-#include "measurement/tables.h"
-#include "run/words.h"
 #include "textio/number_scan.h"
+#include "textio/words.h"
 
 namespace torvel {
 
-void readCalibrationEntry(TextReader& reader) {
-    const Text item = reader.readText();
-    if (splitWords(item, wordArray, MaxWords) < 2) return;
+Text channelKey(const Text& name) { return upperText(trimText(name)); }
+
+CalibrationEntry readCalibrationEntry(Run& run, TextReader& reader) {
+    CalibrationEntry entry;
+    entry.item = reader.readText();
+    Text words[WordSlots];
+    entry.wordCount = splitWords(entry.item, words, MaxWords);
+    entry.name = words[0];
+    if (entry.wordCount < 2) return entry;
+    entry.hasValue = true;
+    entry.valueText = words[1];
     // Formed, and so able to overflow, whether or not a channel matches.
-    const float value = roundToSingle(parseNumber(wordArray[1]));
-    const Text key = upperText(trimText(wordArray[0]));
-    for (int i = 0; i < channelCount; ++i)
-        if (upperText(trimText(channelName(i))) == key) channelTable[i].referenceConcentration = value;
+    entry.value = roundToSingle(parseNumber(entry.valueText));
+    const Text key = channelKey(entry.name);
+    for (int i = 0; i < run.channelCount; ++i) {
+        Channel& channel = run.channels[static_cast<std::size_t>(i)];
+        if (channelKey(channel.storedName()) == key) {
+            channel.referenceConcentration = entry.value;
+            entry.matched.push_back(i);
+        }
+    }
+    return entry;
 }
 
 }  // namespace torvel

@@ -7,8 +7,6 @@
 #include <vector>
 
 #include "host/memory_host.h"
-#include "measurement/tables.h"
-#include "run/words.h"
 #include "textio/run_error.h"
 
 namespace torvel {
@@ -18,28 +16,23 @@ const std::string CalibrationPath = "/home/user/cal.dat";
 
 class CalibrationReaderTest : public testing::Test {
 protected:
-    void SetUp() override {
-        resetTables();
-        resetWords();
-    }
+    void SetUp() override { run = std::make_unique<torvel::Run>(host_); }
 
     // The channels as the results file's header would leave them: upper case, blank-filled.
     void nameChannels(const std::vector<Text>& names) {
-        for (std::size_t i = 0; i < names.size(); ++i)
-            storeChannelName(static_cast<int>(i), names[i]);
-        channelCount = static_cast<Int16>(names.size());
+        for (const Text& name : names) run->addChannel().storeName(name);
     }
 
     // Reads the whole file as a run does; the number of the RunError that ends it, or 0.
     int readCalibration(const std::string& bytes) {
         reader_.reset();
-        host_ = MemoryHost();
+        entries.clear();
         host_.addFile(CalibrationPath, bytes);
         FileHandle handle;
         EXPECT_EQ(host_.openForReading(CalibrationPath, handle), HostFault::None);
         reader_ = std::make_unique<TextReader>(host_, handle, false);
         try {
-            while (!reader_->atEnd()) readCalibrationEntry(*reader_);
+            while (!reader_->atEnd()) entries.push_back(readCalibrationEntry(*run, *reader_));
         } catch (const RunError& error) {
             return error.number();
         }
@@ -48,13 +41,15 @@ protected:
 
     std::vector<float> concentrations() const {
         std::vector<float> values;
-        for (const Channel& channel : channelTable)
+        for (const Channel& channel : run->channels)
             values.push_back(channel.referenceConcentration);
         return values;
     }
 
     MemoryHost host_;
+    std::unique_ptr<torvel::Run> run;
     std::unique_ptr<TextReader> reader_;
+    std::vector<CalibrationEntry> entries;
 };
 
 using CalibrationReaderEntries = CalibrationReaderTest;
@@ -99,7 +94,7 @@ TEST_F(CalibrationReaderEntries, GiveTheValueToTheChannelsOfThatName) {
 
 TEST_F(CalibrationReaderEntries, SetEveryChannelOfTheNameAndNoneBeyondTheCount) {
     nameChannels({"CO2", "CH4", "CO2"});
-    storeChannelName(3, "CO2");  // not a channel of the header: channelCount is 3
+    run->channels[3].storeName("CO2");  // not a channel of the header: channelCount is 3
     ASSERT_EQ(readCalibration("co2 400\r\n"), 0);
     EXPECT_EQ(concentrations(), (std::vector<float>{400, 0, 400, 0, 0, 0}));
 }
@@ -117,16 +112,15 @@ TEST_F(CalibrationReaderEntries, MatchTheStoredNameCutToEighteenAndTrimmed) {
     EXPECT_EQ(concentrations(), (std::vector<float>{5, 2, 6, 7, 0, 0}));
 }
 
-// Such an entry would otherwise take its value from a word that an earlier split left in slot 1:
+// Such an entry would otherwise take its value from a word that an earlier split left behind:
 // the second word of the command line, or of the latest entry that had one.
 TEST_F(CalibrationReaderEntries, WithFewerThanTwoWordsChangeNothing) {
-    const std::string entries[] = {
+    const std::string items[] = {
         "CO2\r\n", "\r\n", "   \r\n", "# CO2 5\r\n", "CO2#5\r\n", "CO2\t5\r\n", "CO2,5\r\n",
     };
-    for (const std::string& entry : entries) {
+    for (const std::string& entry : items) {
         SetUp();
         nameChannels({"CO2", "CH4", "CO2\t5"});
-        wordArray[1] = "3";  // as the command line's second word would stand there
         ASSERT_EQ(readCalibration(entry + "CH4 7 x\r\n" + entry), 0) << entry;
         EXPECT_EQ(concentrations(), (std::vector<float>{0, 7, 0, 0, 0, 0})) << entry;
     }
@@ -153,16 +147,37 @@ TEST_F(CalibrationReaderEntries, FailWhereTheReadOrTheValueFails) {
         SetUp();
         nameChannels({"CO2"});
         EXPECT_EQ(readCalibration(c.file), c.error) << c.file;
-        EXPECT_EQ(channelTable[0].referenceConcentration, c.co2) << c.file;
+        EXPECT_EQ(run->channels[0].referenceConcentration, c.co2) << c.file;
     }
 }
 
 TEST_F(CalibrationReaderEntries, RoundTheValueOnceToTheNearestSingle) {
     nameChannels({"A", "B", "C"});
     ASSERT_EQ(readCalibration("A 0.1\r\nB 16777217\r\nC 3.4028235E38\r\n"), 0);
-    EXPECT_EQ(channelTable[0].referenceConcentration, 0.1f);
-    EXPECT_EQ(channelTable[1].referenceConcentration, 16777216.0f);  // the tie goes to even 2^24
-    EXPECT_EQ(channelTable[2].referenceConcentration, 3.4028235e38f);
+    EXPECT_EQ(run->channels[0].referenceConcentration, 0.1f);
+    EXPECT_EQ(run->channels[1].referenceConcentration, 16777216.0f);  // the tie goes to even 2^24
+    EXPECT_EQ(run->channels[2].referenceConcentration, 3.4028235e38f);
+}
+
+// What each entry read and did, as the caller learns it.
+TEST_F(CalibrationReaderEntries, TellWhatTheyReadAndSet) {
+    nameChannels({"CO2", "CH4", "co2 "});
+    ASSERT_EQ(readCalibration("  co2  400.5 x\r\nCH4\t1\r\nN2O 3\r\n"), 0);
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].item, "co2  400.5 x");
+    EXPECT_EQ(entries[0].wordCount, 3);
+    EXPECT_EQ(entries[0].name, "co2");
+    EXPECT_EQ(entries[0].valueText, "400.5");
+    EXPECT_TRUE(entries[0].hasValue);
+    EXPECT_EQ(entries[0].value, 400.5f);
+    EXPECT_EQ(entries[0].matched, (std::vector<int>{0, 2}));
+    EXPECT_EQ(entries[1].wordCount, 1);  // a TAB separates no words
+    EXPECT_EQ(entries[1].name, "CH4\t1");
+    EXPECT_FALSE(entries[1].hasValue);
+    EXPECT_TRUE(entries[1].matched.empty());
+    EXPECT_TRUE(entries[2].hasValue);
+    EXPECT_EQ(entries[2].value, 3.0f);
+    EXPECT_TRUE(entries[2].matched.empty());
 }
 
 }  // namespace

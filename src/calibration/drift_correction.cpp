@@ -1,83 +1,23 @@
 #include "calibration/drift_correction.h"
 
-#include <cstdint>
-#include <source_location>
-
-#include "measurement/tables.h"
-#include "textio/float_faults.h"
+#include "calibration/channel_walk.h"
 
 namespace torvel {
 
-namespace {
-
-constexpr int NoReference = -1;
-
-// The difference of two times in 32-bit two's complement, wrapping like the system's own
-// integer subtraction; unsigned, so that the wrap is defined.
-Extended timeDifference(Int32 later, Int32 earlier) {
-    return static_cast<Int32>(static_cast<std::uint32_t>(later) -
-                              static_cast<std::uint32_t>(earlier));
-}
-
-// The weighted-sum form, never a start value plus a weighted difference: the two give different
-// roundings.
-float interpolate(float atPrev, float atNext, float wPrev, float wNext,
-                  std::source_location where = std::source_location::current()) {
-    return storeSingle(Extended{atPrev} * Extended{wPrev} + Extended{atNext} * Extended{wNext},
-                       where);
-}
-
-// The ratio is formed before the product, and the product is rounded once.
-float applyRatio(float numerator, float denominator, float conc,
-                 std::source_location where = std::source_location::current()) {
-    return storeSingle(checkedDivide(numerator, denominator, where) * Extended{conc}, where);
-}
-
-void computeRecord(const Channel& channel, const Measurement& prev, const Measurement& next,
-                   Measurement& record) {
-    Extended dj = timeDifference(record.timeSec, prev.timeSec);
-    Extended dn = timeDifference(next.timeSec, prev.timeSec);
-    float wPrev = storeSingle(1 - checkedDivide(dj, dn));
-    float wNext = storeSingle(1 - Extended{wPrev});
-
-    record.refSignal = interpolate(prev.signal, next.signal, wPrev, wNext);
-    float conc = channel.referenceConcentration;
-    conc = applyRatio(record.signal, record.refSignal, conc);
-    if (correctionSwitch == 1) {
-        record.refPressure = interpolate(prev.pressure, next.pressure, wPrev, wNext);
-        record.refTemperatureK = interpolate(prev.temperatureK, next.temperatureK, wPrev, wNext);
-        conc = applyRatio(record.refPressure, record.pressure, conc);
-        conc = applyRatio(record.temperatureK, record.refTemperatureK, conc);
-    }
-    record.concentration = conc;
-}
-
-void computeChannel(int ch) {
-    Measurement* records = measurementTable[ch];
-    const int count = recordCount[ch];
-    int p = NoReference;
-    for (int j = 0; j < count; ++j) {
-        if (isReference(records[j].recordType) == 1) {
-            p = j;
-            continue;
+void computeConcentrations(Run& run, RecordPlace* computing) {
+    for (int ch = 0; ch < run.channelCount; ++ch) {
+        Channel& channel = run.channels[static_cast<std::size_t>(ch)];
+        std::vector<Measurement>& records = channel.records;
+        const std::vector<RecordStanding> standings = walkChannel(records);
+        for (std::size_t j = 0; j < records.size(); ++j) {
+            const RecordStanding& s = standings[j];
+            if (s.standing != Standing::Bracketed) continue;
+            if (computing != nullptr) *computing = {ch, static_cast<int>(j)};
+            computeRecord(channel.referenceConcentration, run.correctionSwitch,
+                          records[static_cast<std::size_t>(s.previous)],
+                          records[static_cast<std::size_t>(s.next)], records[j]);
         }
-        int n = j + 1;
-        while (n < count && isReference(records[n].recordType) != 1) ++n;
-        // No reference after j: nothing later in the channel is bracketed either.
-        if (n == count) return;
-        if (p == NoReference) continue;
-        computeRecord(channelTable[ch], records[p], records[n], records[j]);
     }
-}
-
-}  // namespace
-
-Int16 isReference(Int16 recordType) {
-    return recordType == ReferenceRecord ? 1 : 0;
-}
-
-void computeConcentrations() {
-    for (int ch = 0; ch < channelCount; ++ch) computeChannel(ch);
 }
 
 }  // namespace torvel

@@ -3,15 +3,13 @@
 // the signal ratio, pressure ratio and temperature ratio applied to the reference concentration.
 #pragma once
 
-#include "textio/text.h"
+#include "measurement/run.h"
 
 namespace torvel {
 
-// 1 for a reference record type, 0 for every other value.
-Int16 isReference(Int16 recordType);
-
-// Fills refSignal, refPressure, refTemperatureK and concentration in measurementTable for the
-// channels 0 to channelCount - 1.
-void computeConcentrations();
+// Fills refSignal, refPressure, refTemperatureK and concentration of the bracketed records of
+// the channels 0 to channelCount - 1, in channel and record order. When computing is given, it
+// names the record being computed, so that a caller learns which record a fault met.
+void computeConcentrations(Run& run, RecordPlace* computing = nullptr);
 
 }  // namespace torvel

@@ -5,9 +5,12 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <string>
 
-#include "measurement/tables.h"
+
+#include "host/memory_host.h"
+#include "measurement/record_type.h"
 #include "textio/run_error.h"
 #include "textio/run_error_testing.h"
 
@@ -21,15 +24,18 @@ std::uint32_t bitsOf(float x) {
 class DriftCorrectionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        resetTables();
-        correctionSwitch = 1;
-        channelCount = 1;
-        channelTable[0].referenceConcentration = 400;
+        run = std::make_unique<torvel::Run>(host);
+        run->correctionSwitch = true;
+        run->channelCount = 1;
+        run->channels[0].referenceConcentration = 400;
     }
 
-    static Measurement& add(int ch, Int16 type, Int32 timeSec, float signal, float pressure = 1000,
-                            float temperatureK = 300) {
-        Measurement& m = measurementTable[ch][recordCount[ch]++];
+    void compute() { computeConcentrations(*run); }
+
+    // The run reserves a channel's 201 records at the first, so the reference stays valid.
+    Measurement& add(int ch, Int16 type, Int32 timeSec, float signal, float pressure = 1000,
+                     float temperatureK = 300) {
+        Measurement& m = run->record(run->addRecord(ch));
         m.recordType = type;
         m.timeSec = timeSec;
         m.signal = signal;
@@ -41,7 +47,7 @@ protected:
     // One record per character, a minute apart: R reference (signal 100), S sample (signal 50),
     // 0, 3 and - the record types 0, 3 and -1 (signal 50). Pressure and temperature are the same
     // everywhere, so a computed record has refSignal 100 and concentration 200 at 400.
-    static void fillChannel(int ch, const std::string& pattern) {
+    void fillChannel(int ch, const std::string& pattern) {
         Int32 t = 0;
         for (char c : pattern) {
             Int16 type = c == 'R' ? 1 : c == 'S' ? 2 : c == '-' ? -1 : static_cast<Int16>(c - '0');
@@ -59,6 +65,9 @@ protected:
         return m.refSignal == 100 && m.refPressure == 1000 && m.refTemperatureK == 300 &&
                m.concentration == concentration;
     }
+
+    MemoryHost host;
+    std::unique_ptr<torvel::Run> run;
 };
 
 TEST(IsReferenceTest, OnlyTypeOneIsAReference) {
@@ -91,10 +100,9 @@ TEST_F(DriftCorrectionTest, OnlyRecordsBetweenTwoReferencesAreComputed) {
     for (const auto& c : cases) {
         SetUp();
         fillChannel(0, c.pattern);
-        computeConcentrations();
+        compute();
         std::string got;
-        for (int j = 0; j < recordCount[0]; ++j) {
-            const Measurement& m = measurementTable[0][j];
+        for (const Measurement& m : run->channels[0].records) {
             got += computedFromFlatReferences(m, 200) ? '#' : untouched(m) ? '.' : '?';
         }
         EXPECT_EQ(got, c.computed) << "pattern " << c.pattern;
@@ -107,7 +115,7 @@ TEST_F(DriftCorrectionTest, UsesTheLastReferenceBeforeAndTheFirstAfter) {
     Measurement& sample = add(0, 2, 120, 50);
     add(0, 1, 180, 200, 1010, 300);
     add(0, 1, 240, 2000, 1100, 310);
-    computeConcentrations();
+    compute();
     EXPECT_EQ(sample.refSignal, 150);
     EXPECT_EQ(sample.refPressure, 1005);
     EXPECT_EQ(sample.refTemperatureK, 295);
@@ -140,7 +148,7 @@ TEST_F(DriftCorrectionTest, InterpolatesLinearlyInTime) {
         add(0, 1, c.tp, c.sp, c.pp, c.tkp);
         Measurement& sample = add(0, 2, c.tj, 50);
         add(0, 1, c.tn, c.sn, c.pn, c.tkn);
-        computeConcentrations();
+        compute();
         EXPECT_EQ(bitsOf(sample.refSignal), bitsOf(c.rs)) << c.what;
         EXPECT_EQ(bitsOf(sample.refPressure), bitsOf(c.rp)) << c.what;
         EXPECT_EQ(bitsOf(sample.refTemperatureK), bitsOf(c.rt)) << c.what;
@@ -156,11 +164,11 @@ TEST_F(DriftCorrectionTest, AppliesSignalPressureAndTemperatureRatios) {
     } cases[] = {{1, 600, 1000, 300}, {0, 200, 0, 0}};
     for (const auto& c : cases) {
         SetUp();
-        correctionSwitch = c.correction;
+        run->correctionSwitch = c.correction != 0;
         add(0, 1, 0, 100, 1000, 300);
         Measurement& sample = add(0, 2, 0, 50, 500, 450);
         add(0, 1, 60, 100, 1000, 300);
-        computeConcentrations();
+        compute();
         EXPECT_EQ(sample.concentration, c.concentration) << "correction " << c.correction;
         EXPECT_EQ(sample.refSignal, 100);
         EXPECT_EQ(bitsOf(sample.refPressure), bitsOf(c.rp));
@@ -177,16 +185,16 @@ TEST_F(DriftCorrectionTest, EachChannelUsesItsOwnReferencesAndConcentration) {
     } cases[] = {{0, "..."}, {1, "#.."}, {2, "##."}, {3, "##."}};
     for (const auto& c : cases) {
         SetUp();
-        channelCount = c.count;
-        channelTable[1].referenceConcentration = 2;
-        channelTable[2].referenceConcentration = 400;
+        run->channelCount = c.count;
+        run->channels[1].referenceConcentration = 2;
+        run->channels[2].referenceConcentration = 400;
         fillChannel(0, "RSR");
         fillChannel(1, "RSR");
         fillChannel(2, "SSS");
-        computeConcentrations();
+        compute();
         std::string got;
         for (int ch = 0; ch < 3; ++ch) {
-            const Measurement& m = measurementTable[ch][1];
+            const Measurement& m = run->recordAt(ch, 1);
             float expected = ch == 1 ? 1.0f : 200.0f;
             got += computedFromFlatReferences(m, expected) ? '#' : untouched(m) ? '.' : '?';
         }
@@ -201,11 +209,11 @@ TEST_F(DriftCorrectionTest, NoReferenceConcentrationGivesASignedZero) {
     } cases[] = {{50, false}, {-50, true}};
     for (const auto& c : cases) {
         SetUp();
-        channelTable[0].referenceConcentration = 0;
+        run->channels[0].referenceConcentration = 0;
         add(0, 1, 0, 100);
         Measurement& sample = add(0, 2, 30, c.signal);
         add(0, 1, 60, 100);
-        computeConcentrations();
+        compute();
         EXPECT_EQ(sample.concentration, 0) << "signal " << c.signal;
         EXPECT_EQ(std::signbit(sample.concentration), c.negative) << "signal " << c.signal;
         EXPECT_EQ(sample.refSignal, 100);
@@ -243,7 +251,7 @@ TEST_F(DriftCorrectionTest, ZeroDivisorsAndHugeValuesAreFaults) {
         add(0, 1, c.tp, c.sp, c.pp, c.tkp);
         add(0, 2, c.tj, c.sj, c.pj, 300);
         add(0, 1, c.tn, c.sn, c.pn, c.tkn);
-        EXPECT_EQ(runErrorOf(computeConcentrations), c.error) << c.what;
+        EXPECT_EQ(runErrorOf([&] { compute(); }), c.error) << c.what;
     }
 }
 
@@ -279,11 +287,11 @@ TEST_F(DriftCorrectionTest, RoundsExactlyWhereTheValuesAreStored) {
     };
     for (const auto& c : cases) {
         SetUp();
-        channelTable[0].referenceConcentration = c.rc;
+        run->channels[0].referenceConcentration = c.rc;
         add(0, 1, c.tp, c.sp, c.pp, c.tkp);
         Measurement& sample = add(0, 2, c.tj, c.sj, c.pj, c.tkj);
         add(0, 1, c.tn, c.sn, c.pn, c.tkn);
-        computeConcentrations();
+        compute();
         EXPECT_EQ(bitsOf(sample.refSignal), c.rs) << c.what;
         EXPECT_EQ(bitsOf(sample.refPressure), c.rp) << c.what;
         EXPECT_EQ(bitsOf(sample.refTemperatureK), c.rt) << c.what;

@@ -3,8 +3,9 @@
 #include <algorithm>
 
 #include "check/check_text.h"
-#include "run/words.h"
+#include "run/run_end.h"
 #include "textio/number_format.h"
+#include "textio/words.h"
 
 namespace torvel {
 
@@ -49,7 +50,7 @@ Text failureSection(const DataSet& data) {
                     std::to_string(data.reads.size() + 1) + " (begun on line " +
                     std::to_string(file.lineOf(failure.begun)) + "), with";
             after = "so it writes no table. Read until then: " +
-                    countText(data.channelCount, "channel", "channels") + ", " +
+                    countText(data.channelCount(), "channel", "channels") + ", " +
                     countText(static_cast<long long>(data.reads.size()), "record", "records") + ".";
             break;
         case Phase::Calibration:
@@ -72,9 +73,9 @@ Text failureSection(const DataSet& data) {
                     std::to_string(read->number) + "), between its references on lines " +
                     std::to_string(file.lineOf(previous->start)) + " and " +
                     std::to_string(file.lineOf(next->start)) + ", with";
-            const Measurement& p = data.records[failure.channel][failure.previous];
-            const Measurement& n = data.records[failure.channel][failure.next];
-            const Measurement& m = failure.probed;
+            const Measurement& p = data.records(failure.channel)[failure.previous];
+            const Measurement& n = data.records(failure.channel)[failure.next];
+            const Measurement& m = data.records(failure.channel)[failure.index];
             Text cause;
             if (p.timeSec == n.timeSec)
                 cause = "its two references have the same time, " + clockText(p.timeSec);
@@ -211,8 +212,8 @@ Text tableSection(const DataSet& data, const Findings& findings) {
             first + " sample\n";
     std::vector<Text> columns;
     std::size_t width = 0;
-    for (int ch = 0; ch < data.channelCount; ++ch) {
-        columns.push_back("realtime" + trimText(data.channelNames[ch]));
+    for (int ch = 0; ch < data.channelCount(); ++ch) {
+        columns.push_back("realtime" + trimText(data.channelName(ch)));
         width = std::max(width, columns.back().size());
     }
     static const char* const reasons[CellKinds] = {
@@ -223,7 +224,7 @@ Text tableSection(const DataSet& data, const Findings& findings) {
         "after the last reference",
         "past the channel's last record",
     };
-    for (int ch = 0; ch < data.channelCount; ++ch) {
+    for (int ch = 0; ch < data.channelCount(); ++ch) {
         const std::vector<int>& counts = findings.cellCounts[ch];
         const int values = counts[static_cast<int>(Cell::Value)];
         const int zeros = static_cast<int>(findings.rows.size()) - values;
@@ -262,7 +263,8 @@ Text warningSection(const DataSet& data, const Findings& findings) {
 }  // namespace
 
 Text torvelErrorLine(const RunError& error) {
-    return Text(error.message()) + " in module TORVEL   at address " + error.location();
+    const Text report = runErrorReport(error);  // an empty line, the line, its line end
+    return report.substr(2, report.size() - 4);
 }
 
 Text positionText(const SourceFile& file, std::size_t offset) {

@@ -67,7 +67,7 @@ std::optional<Text> writePlot(Host& host, const Text& name, const Text& svg,
         if (target.isDirectory) return Text("it is a directory");
         for (const Text& input : inputs) {
             FileStatus status;
-            if (host.statusOf(resolveName(input).hostPath, status) == HostFault::None &&
+            if (host.statusOf(resolveName(host, input).hostPath, status) == HostFault::None &&
                 sameFile(status, target))
                 return "it is the input file " + input;
         }
@@ -114,13 +114,6 @@ CheckResult runCheck(Host& host, const std::vector<Text>& arguments) {
     }
 
     const DataSet data = readDataSet(host, options.resultsName, options.calibrationName);
-    if (data.deviceInput) {
-        result.status = CheckUsage;
-        result.errors =
-            "torvel-check: a device cannot be checked, since each file is read twice; give "
-            "the names of files\n";
-        return result;
-    }
     const Findings findings = examine(data);
     result.output = checkReport(data, findings);
     result.status = data.failure || !findings.warnings.empty() ? CheckWarnings : CheckClean;
@@ -132,7 +125,6 @@ CheckResult runCheck(Host& host, const std::vector<Text>& arguments) {
                 "error\n";
             return result;
         }
-        useHost(host);
         const auto failed = writePlot(host, *options.plotName, driftPlot(data, findings),
                                       {options.resultsName, options.calibrationName});
         if (failed) {

@@ -119,11 +119,17 @@ TEST(CheckRun, DocsShowTheExampleAsItIs) {
     EXPECT_EQ(host.contentOf(Dir + "/example.svg"), fixture("docs/torvel-check-example.svg"));
 }
 
-TEST(CheckRun, DevicesAreRefused) {
+// Each file is read once, so a device serves as well as a file: the same report.
+TEST(CheckRun, ADeviceIsCheckedAsItsFileWouldBe) {
     MemoryHost host = exampleHost();
-    const CheckResult result = runCheck(host, {"results.dat", "CONS:"});
-    EXPECT_EQ(result.status, CheckUsage);
-    EXPECT_NE(result.errors.find("device"), Text::npos);
+    const CheckResult fromFile = runCheck(host, {"results.dat", "calconc.dat"});
+    host.standardInputBytes = host.contentOf(Dir + "/calconc.dat");
+    const CheckResult fromDevice = runCheck(host, {"results.dat", "CONS:"});
+    EXPECT_EQ(fromDevice.status, fromFile.status);
+    EXPECT_EQ(fromDevice.errors, "");
+    EXPECT_NE(fromDevice.output.find("Calibration entries in CONS:"), Text::npos);
+    EXPECT_EQ(fromDevice.output.substr(fromDevice.output.find("Table as torvel")),
+              fromFile.output.substr(fromFile.output.find("Table as torvel")));
 }
 
 }  // namespace

@@ -2,14 +2,9 @@
 
 #include <algorithm>
 
-#include "calibration/calibration_reader.h"
+#include "calibration/channel_walk.h"
 #include "calibration/drift_correction.h"
-#include "check/record_standing.h"
 #include "measurement/results_reader.h"
-#include "run/run_sequence.h"
-#include "run/words.h"
-#include "textio/files.h"
-#include "textio/number_scan.h"
 #include "textio/text_reader.h"
 
 namespace torvel {
@@ -25,23 +20,13 @@ std::size_t SourceFile::skipBlanks(std::size_t offset) const {
 }
 
 const RecordRead* DataSet::readOf(int channel, int index) const {
-    for (const RecordRead& read : reads)
-        if (read.channel == channel && read.index == index) return &read;
-    return nullptr;
-}
-
-Text channelKey(const Text& name) {
-    return upperText(trimText(name));
+    if (channel < 0 || channel >= MaxChannels) return nullptr;
+    const std::vector<int>& reads_ = readIndex_[channel];
+    if (index < 0 || static_cast<std::size_t>(index) >= reads_.size()) return nullptr;
+    return &reads[static_cast<std::size_t>(reads_[static_cast<std::size_t>(index)])];
 }
 
 namespace {
-
-// The names that openReader serves from the standard input.
-bool isInputDevice(const Text& name) {
-    if (name.size() < 5 || name[4] != ':') return false;
-    const Text prefix = upperText(name.substr(0, 4));
-    return prefix == "KYBD" || prefix == "CONS";
-}
 
 void findLines(SourceFile& file) {
     file.lineStarts = {0};
@@ -52,169 +37,88 @@ void findLines(SourceFile& file) {
     }
 }
 
-// Reads the whole file a second time, past the readers, for its raw bytes. Returns false for a
-// character device.
-bool loadBytes(Host& host, SourceFile& file) {
-    if (isInputDevice(file.name)) return false;
-    const ResolvedName name = resolveName(file.name);
-    FileHandle handle;
-    if (host.openForReading(name.hostPath, handle) != HostFault::None) return true;
-    FileStatus status;
-    if (host.statusOfHandle(handle, status) == HostFault::None && status.isCharDevice) {
-        host.closeFile(handle);
-        return false;
-    }
-    char block[4096];
-    std::size_t got = 0;
-    bool complete = true;
-    while (true) {
-        if (host.readFile(handle, block, sizeof block, got) != HostFault::None) {
-            complete = false;
-            break;
-        }
-        if (got == 0) break;
-        file.bytes.append(block, got);
-    }
-    host.closeFile(handle);
-    file.loaded = complete;
+// What is left of a file behind where the readers stopped, for the raw view of the whole file.
+void finishCopy(TextReader* reader, SourceFile& file) {
+    if (reader == nullptr) return;
+    file.loaded = reader->readRest();
+    reader->copyBytesTo(nullptr);
     findLines(file);
-    return true;
-}
-
-void keepTables(DataSet& data) {
-    data.channelCount = channelCount;
-    for (int ch = 0; ch < MaxChannels; ++ch) {
-        data.channelNames[ch] = channelName(ch);
-        data.referenceConcentration[ch] = channelTable[ch].referenceConcentration;
-        data.records[ch].assign(measurementTable[ch], measurementTable[ch] + recordCount[ch]);
-    }
-}
-
-void readRecords(TextReader& reader, DataSet& data, std::size_t& begun) {
-    while (!reader.atEnd()) {
-        RecordRead read;
-        read.number = static_cast<int>(data.reads.size()) + 1;
-        begun = read.start = data.results.skipBlanks(reader.consumedBytes());
-        read.referenceDayBefore = referenceDay;
-        Int16 before[MaxChannels];
-        std::copy(recordCount, recordCount + MaxChannels, before);
-        readResultsRecord(reader);
-        for (int ch = 0; ch < MaxChannels; ++ch) {
-            if (recordCount[ch] != before[ch]) {
-                read.channel = ch;
-                read.index = before[ch];
-            }
-        }
-        read.end = reader.consumedBytes();
-        read.referenceDay = referenceDay;
-        data.reads.push_back(read);
-    }
-}
-
-// The real reader applies each entry; a second reader on the same file gives the item that it
-// read, which the two readers must have read alike.
-void readEntries(TextReader& reader, TextReader& shadow, DataSet& data, std::size_t& begun) {
-    while (!reader.atEnd()) {
-        EntryRead entry;
-        entry.number = static_cast<int>(data.entries.size()) + 1;
-        begun = entry.start = data.calibration.skipBlanks(reader.consumedBytes());
-        readCalibrationEntry(reader);
-        entry.item = shadow.readText();
-        entry.end = reader.consumedBytes();
-        Text words[WordSlots];
-        entry.wordCount = splitWords(entry.item, words, MaxWords);
-        entry.name = words[0];
-        if (entry.wordCount >= 2) {
-            entry.valueText = words[1];
-            entry.value = roundToSingle(parseNumber(words[1]));
-            for (int ch = 0; ch < channelCount; ++ch)
-                if (channelKey(channelName(ch)) == channelKey(entry.name))
-                    entry.matched.push_back(ch);
-        }
-        data.entries.push_back(entry);
-    }
-}
-
-// The computation of one record depends on nothing but the record, its two references and the
-// channel's reference concentration; so each record is computed alone, in the order of the walk,
-// until one fails as the whole computation did.
-void locateComputeFailure(DataSet& data, ReadFailure& failure) {
-    for (int ch = 0; ch < data.channelCount; ++ch) {
-        const std::vector<Measurement>& records = data.records[ch];
-        const std::vector<RecordStanding> standings = standingsOf(records);
-        for (std::size_t j = 0; j < records.size(); ++j) {
-            const RecordStanding& s = standings[j];
-            if (s.standing != Standing::Bracketed) continue;
-            resetTables();
-            channelCount = 1;
-            correctionSwitch = 1;
-            channelTable[0].referenceConcentration = data.referenceConcentration[ch];
-            recordCount[0] = 3;
-            measurementTable[0][0] = records[s.previous];
-            measurementTable[0][1] = records[j];
-            measurementTable[0][2] = records[s.next];
-            try {
-                computeConcentrations();
-            } catch (const RunError&) {
-                failure.channel = ch;
-                failure.index = static_cast<int>(j);
-                failure.previous = s.previous;
-                failure.next = s.next;
-                failure.probed = measurementTable[0][1];
-                return;
-            }
-        }
-    }
 }
 
 }  // namespace
 
 DataSet readDataSet(Host& host, const Text& resultsName, const Text& calibrationName) {
-    resetRunState();
-    useHost(host);
     DataSet data;
+    data.run = std::make_unique<Run>(host);
+    Run& run = *data.run;
     data.results.name = resultsName;
     data.calibration.name = calibrationName;
 
     Phase phase = Phase::OpenResults;
+    TextReader* results = nullptr;
+    TextReader* calibration = nullptr;
     TextReader* current = nullptr;
     std::size_t begun = 0;
+    RecordPlace computing;
     try {
-        TextReader& results = openReader(resultsName);
+        results = &run.files.openReader(resultsName);
+        results->copyBytesTo(&data.results.bytes);
         phase = Phase::OpenCalibration;
-        TextReader& calibration = openReader(calibrationName);
-        if (!loadBytes(host, data.results) || !loadBytes(host, data.calibration)) {
-            data.deviceInput = true;
-            resetRunState();
-            return data;
-        }
+        calibration = &run.files.openReader(calibrationName);
+        calibration->copyBytesTo(&data.calibration.bytes);
 
         phase = Phase::Header;
-        current = &results;
-        readChannelHeader(results);
-        correctionSwitch = 1;
+        current = results;
+        data.header = readChannelHeader(run, *results);
+        data.results.headerEnd = results->consumedBytes();
+        run.correctionSwitch = true;
         phase = Phase::Records;
-        readRecords(results, data, begun);
+        while (!results->atEnd()) {
+            RecordRead read;
+            read.number = static_cast<int>(data.reads.size()) + 1;
+            begun = read.start = data.results.skipBlanks(results->consumedBytes());
+            read.referenceDayBefore = run.referenceDay;
+            const RecordPlace place = readResultsRecord(run, *results);
+            read.channel = place.channel;
+            read.index = place.index;
+            read.end = results->consumedBytes();
+            read.referenceDay = run.referenceDay;
+            data.readIndex_[place.channel].push_back(static_cast<int>(data.reads.size()));
+            data.reads.push_back(read);
+        }
 
         phase = Phase::Calibration;
-        current = &calibration;
-        TextReader& shadow = openReader(calibrationName);
-        readEntries(calibration, shadow, data, begun);
+        current = calibration;
+        while (!calibration->atEnd()) {
+            EntryRead entry;
+            entry.number = static_cast<int>(data.entries.size()) + 1;
+            begun = entry.start = data.calibration.skipBlanks(calibration->consumedBytes());
+            static_cast<CalibrationEntry&>(entry) = readCalibrationEntry(run, *calibration);
+            entry.end = calibration->consumedBytes();
+            data.entries.push_back(std::move(entry));
+        }
 
         phase = Phase::Compute;
         current = nullptr;
-        keepTables(data);
-        computeConcentrations();
-        keepTables(data);
+        computeConcentrations(run, &computing);
     } catch (const RunError& error) {
         ReadFailure failure{error, phase};
         failure.offset = current != nullptr ? current->consumedBytes() : 0;
         failure.begun = begun;
-        if (phase != Phase::Compute) keepTables(data);
-        if (phase == Phase::Compute) locateComputeFailure(data, failure);
+        if (phase == Phase::Compute) {
+            const RecordStanding s = walkChannel(data.records(computing.channel))
+                [static_cast<std::size_t>(computing.index)];
+            failure.channel = computing.channel;
+            failure.index = computing.index;
+            failure.previous = s.previous;
+            failure.next = s.next;
+        }
         data.failure = failure;
     }
-    resetRunState();
+    finishCopy(results, data.results);
+    finishCopy(calibration, data.calibration);
+    // The data set outlives its host: nothing of the run may reach the host after this.
+    run.files.abandonAll();
     return data;
 }
 

@@ -1,20 +1,21 @@
 // A data set read the way torvel reads it, with what the reading showed on the way.
 //
-// readDataSet opens and reads both files with the code of a torvel run itself (openReader, the
-// results and calibration readers, the drift correction), so whatever is derived from a DataSet
-// describes what torvel makes of the files. It also keeps the raw bytes of each file, for
-// positions and for what the readers pass over in silence (line ends, empty lines), and where each
-// record and calibration entry stood. A run-time error is kept with the place where it stopped
-// torvel, instead of being reported. It uses the run's global tables and files, and leaves them
-// reset.
+// readDataSet makes a Run and reads both files into it with the code of a torvel run itself (the
+// run's files, the results and calibration readers, the drift correction), once, so whatever is
+// derived from a DataSet describes what torvel makes of the files. The readers hand over a copy
+// of the bytes they read, kept for positions and for what they pass over in silence (line ends,
+// empty lines), with where each record and calibration entry stood. A run-time error is kept with
+// the place where it stopped torvel, instead of being reported.
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <vector>
 
+#include "calibration/calibration_reader.h"
 #include "host/host.h"
-#include "measurement/tables.h"
+#include "measurement/run.h"
 #include "textio/run_error.h"
 #include "textio/text.h"
 
@@ -24,6 +25,7 @@ struct SourceFile {
     Text name;  // as typed
     Text bytes;
     bool loaded = false;  // bytes hold the whole file
+    std::size_t headerEnd = 0;  // results file: where the records begin, behind the header lines
     std::vector<std::size_t> lineStarts = {
         0};  // a line ends at LF, CR LF or CR, as an editor shows it
 
@@ -46,16 +48,10 @@ struct RecordRead {
 };
 
 // One calibration entry: one item, as readCalibrationEntry read and applied it.
-struct EntryRead {
+struct EntryRead : CalibrationEntry {
     int number = 0;  // from 1
     std::size_t start = 0;
     std::size_t end = 0;
-    Text item;
-    Int16 wordCount = 0;
-    Text name;       // word 0
-    Text valueText;  // word 1, when there are two words or more
-    float value = 0;
-    std::vector<int> matched;  // channels whose key equals the entry's, when it has a value
 };
 
 enum class Phase { OpenResults, OpenCalibration, Header, Records, Calibration, Compute };
@@ -70,29 +66,37 @@ struct ReadFailure {
     int index = -1;
     int previous = -1;
     int next = -1;
-    Measurement probed{};  // that record as far as the computation got with it
 };
 
 struct DataSet {
     SourceFile results;
     SourceFile calibration;
-    bool deviceInput = false;  // a file is a character device, which cannot be read twice
+    std::unique_ptr<Run> run;  // the run's data: computed, or as the failure left it; no file open
+    Text header;               // line 1 of the results file, as read
 
-    Int16 channelCount = 0;
-    Text channelNames[MaxChannels];  // as stored: 18 characters
-    float referenceConcentration[MaxChannels] = {};
-    std::vector<Measurement> records[MaxChannels];  // after the computation, or before a failure
+    Int16 channelCount() const { return run->channelCount; }
+    Text channelName(int channel) const { return channelOf(channel).storedName(); }  // 18 bytes
+    float referenceConcentration(int channel) const {
+        return channelOf(channel).referenceConcentration;
+    }
+    const std::vector<Measurement>& records(int channel) const { return channelOf(channel).records; }
+
     std::vector<RecordRead> reads;
     std::vector<EntryRead> entries;
     std::optional<ReadFailure> failure;
 
     // The record read that stored record index of channel, or nullptr.
     const RecordRead* readOf(int channel, int index) const;
+
+private:
+    const Channel& channelOf(int channel) const {
+        return run->channels[static_cast<std::size_t>(channel)];
+    }
+    std::vector<int> readIndex_[MaxChannels];  // per channel and record index, its read
+
+    friend DataSet readDataSet(Host&, const Text&, const Text&);
 };
 
 DataSet readDataSet(Host& host, const Text& resultsName, const Text& calibrationName);
-
-// The channel key of a name, as the calibration reader compares names.
-Text channelKey(const Text& name);
 
 }  // namespace torvel

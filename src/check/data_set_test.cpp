@@ -35,7 +35,7 @@ TEST(DataSet, RecordsAndEntriesWhereTheyStand) {
     EXPECT_EQ(data.calibration.lineOf(data.entries[1].start), 2);
     EXPECT_EQ(data.entries[1].matched, std::vector<int>{1});
     EXPECT_EQ(data.entries[1].value, 1.9021f);
-    EXPECT_EQ(data.referenceConcentration[1], 1.9021f);
+    EXPECT_EQ(data.referenceConcentration(1), 1.9021f);
 }
 
 // The entries as the check sees them must have done what the real reader did to the channels.
@@ -54,7 +54,7 @@ TEST(DataSet, EntriesMatchWhatTheRealReaderSet) {
         for (const EntryRead& entry : data.entries)
             for (int ch : entry.matched) expected[ch] = entry.value;
         for (int ch = 0; ch < 3; ++ch)
-            EXPECT_EQ(data.referenceConcentration[ch], expected[ch]) << calibration << ch;
+            EXPECT_EQ(data.referenceConcentration(ch), expected[ch]) << calibration << ch;
     }
 }
 
@@ -64,8 +64,12 @@ TEST(DataSet, OpensFilesByTheNameRulesOfTorvel) {
     const DataSet found = readDataSet(host, "RESULTS.DAT", "calconc.dat");
     EXPECT_FALSE(found.failure);
     EXPECT_EQ(found.reads.size(), 14u);
+    // A device is read once, as torvel reads it, so it can be checked as well as a file.
+    host.standardInputBytes = fixture("clean.dat");
     const DataSet device = readDataSet(host, "kybd:", "calconc.dat");
-    EXPECT_TRUE(device.deviceInput);
+    EXPECT_FALSE(device.failure);
+    EXPECT_EQ(device.reads.size(), 14u);
+    EXPECT_EQ(device.results.bytes, fixture("clean.dat"));
 }
 
 struct FailureCase {
@@ -165,7 +169,7 @@ TEST(DataSet, ComputeFailureNamesItsRecord) {
     EXPECT_EQ(failure.index, 2);
     EXPECT_EQ(failure.previous, 0);
     EXPECT_EQ(failure.next, 3);
-    EXPECT_EQ(failure.probed.pressure, 0.0f);
+    EXPECT_EQ(data.records(failure.channel)[failure.index].pressure, 0.0f);
 }
 
 }  // namespace

@@ -263,7 +263,7 @@ private:
     }
 
     void drawPanel(const ChannelSummary& s, double y0) {
-        const std::vector<Measurement>& records = data_.records[s.channel];
+        const std::vector<Measurement>& records = data_.records(s.channel);
         const double y1 = y0 + PanelHeight;
 
         double cLow = 0, cHigh = 0, sLow = 0, sHigh = 0;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "check/data_set.h"
-#include "check/record_standing.h"
+#include "calibration/channel_walk.h"
 
 namespace torvel {
 

@@ -267,13 +267,13 @@ TEST(Findings, CellsAreTheTableTorvelWrites) {
         for (std::size_t r = 0; r < findings.rows.size(); ++r) {
             const int j = findings.rows[r];
             const std::vector<Text>& cells = table[r + 1];
-            ASSERT_EQ(cells.size(), static_cast<std::size_t>(data.channelCount) + 1);
-            EXPECT_EQ(cells[0], formatLong(data.records[0][j].timeSec));
-            for (int ch = 0; ch < data.channelCount; ++ch) {
+            ASSERT_EQ(cells.size(), static_cast<std::size_t>(data.channelCount()) + 1);
+            EXPECT_EQ(cells[0], formatLong(data.records(0)[j].timeSec));
+            for (int ch = 0; ch < data.channelCount(); ++ch) {
                 const Cell cell = findings.cells[r][ch];
                 EXPECT_EQ(cells[ch + 1] != "0", cell == Cell::Value) << "row " << r << " " << ch;
                 if (cell != Cell::NoRecord) {
-                    EXPECT_EQ(cells[ch + 1], formatSingle(data.records[ch][j].concentration));
+                    EXPECT_EQ(cells[ch + 1], formatSingle(data.records(ch)[j].concentration));
                 }
             }
         }

@@ -1,33 +1,31 @@
 #include "measurement/results_reader.h"
 
-#include "measurement/tables.h"
-#include "run/words.h"
-#include "textio/float_faults.h"
+#include "arith/float_faults.h"
 #include "textio/run_error.h"
+#include "textio/words.h"
 
 namespace torvel {
 
-Int16 referenceDay;
-
-void readChannelHeader(TextReader& reader) {
-    Text line = reader.readLine();
-    for (Int16 i = 0;; ++i) {
-        if (i == MaxChannels) raiseRunError(ErrSubscriptOutOfRange);  // a seventh name
+Text readChannelHeader(Run& run, TextReader& reader) {
+    const Text header = reader.readLine();
+    Text line = header;
+    for (;;) {
+        Channel& channel = run.addChannel();
         const Int16 p = findChar(line, 1, ";");
         if (p == -1) {
             // Only the last name loses its leading blanks; the others keep them.
             const std::size_t first = line.find_first_not_of(' ');
-            storeChannelName(i, upperText(first == Text::npos ? Text() : line.substr(first)));
-            channelCount = static_cast<Int16>(i + 1);
+            channel.storeName(upperText(first == Text::npos ? Text() : line.substr(first)));
             break;
         }
-        storeChannelName(i, upperText(line.substr(0, static_cast<std::size_t>(p - 1))));
+        channel.storeName(upperText(line.substr(0, static_cast<std::size_t>(p - 1))));
         line.erase(0, static_cast<std::size_t>(p));
     }
     reader.readLine();
+    return header;
 }
 
-void readResultsRecord(TextReader& reader) {
+RecordPlace readResultsRecord(Run& run, TextReader& reader) {
     reader.readInt16();
     reader.readInt16();
     const Int16 channelNumber = reader.readInt16();
@@ -45,29 +43,25 @@ void readResultsRecord(TextReader& reader) {
     const float celsius = reader.readSingle();
     const float pressure = reader.readSingle();
 
-    const int ch = channelNumber - 1;
-    if (ch < 0 || ch >= MaxChannels) raiseRunError(ErrSubscriptOutOfRange);
-    const Int16 j = recordCount[ch];
-    if (j >= MaxRecordsPerChannel) raiseRunError(ErrSubscriptOutOfRange);
+    const RecordPlace place = run.addRecord(channelNumber - 1);
     const float temperatureK =
         storeSingle(static_cast<Extended>(celsius) + static_cast<Extended>(KelvinOffset));
 
-    if (j == 0) referenceDay = day;
-    // The day difference wraps at 16 bits, the product and sum at 32 bits, as the old tool's did.
-    const Int16 days = static_cast<Int16>(day - referenceDay);
+    if (place.index == 0) run.referenceDay = day;
+    // The day difference wraps at 16 bits, the product and sum at 32 bits, as stored tables
+    // have them.
+    const Int16 days = static_cast<Int16>(day - run.referenceDay);
     const auto timeSec = static_cast<Int32>(static_cast<std::uint32_t>(Int32{days}) *
                                                 static_cast<std::uint32_t>(SecondsPerDay) +
                                             static_cast<std::uint32_t>(seconds));
 
-    Measurement& m = measurementTable[ch][j];
+    Measurement& m = run.record(place);
     m.signal = signal;
     m.recordType = recordType;
     m.temperatureK = temperatureK;
     m.pressure = pressure;
     m.timeSec = timeSec;
-    recordCount[ch] = static_cast<Int16>(j + 1);
+    return place;
 }
-
-void resetResultsReader() { referenceDay = 0; }
 
 }  // namespace torvel

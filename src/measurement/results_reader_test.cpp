@@ -8,8 +8,6 @@
 #include <vector>
 
 #include "host/memory_host.h"
-#include "measurement/tables.h"
-#include "run/words.h"
 #include "textio/run_error.h"
 #include "textio/run_error_testing.h"
 
@@ -45,15 +43,12 @@ float nearestSingleInUpperOctave(long long hundredths) {
 
 class ResultsReaderTest : public testing::Test {
 protected:
-    void SetUp() override {
-        resetTables();
-        resetResultsReader();
-        resetWords();
-    }
+    void SetUp() override { run_ = std::make_unique<torvel::Run>(host_); }
 
-    // A fresh run in the same test: tables, reader state and files as at the start.
+    // A fresh run in the same test.
     void startOver() {
         reader_.reset();
+        run_.reset();
         host_ = MemoryHost();
         SetUp();
     }
@@ -71,12 +66,13 @@ protected:
     int readResults(const std::string& bytes) {
         TextReader& reader = open(bytes);
         return runErrorOf([&] {
-            readChannelHeader(reader);
-            while (!reader.atEnd()) readResultsRecord(reader);
+            readChannelHeader(*run_, reader);
+            while (!reader.atEnd()) readResultsRecord(*run_, reader);
         });
     }
 
     MemoryHost host_;
+    std::unique_ptr<torvel::Run> run_;
     std::unique_ptr<TextReader> reader_;
 };
 
@@ -110,28 +106,29 @@ TEST_F(ResultsReaderHeader, NamesTheChannelsBetweenSeparators) {
     for (const HeaderCase& c : cases) {
         startOver();
         ASSERT_EQ(readResults(c.line + "\r\nignored\r\n"), 0) << c.line;
-        ASSERT_EQ(channelCount, static_cast<Int16>(c.names.size())) << c.line;
+        ASSERT_EQ(run_->channelCount, static_cast<Int16>(c.names.size())) << c.line;
         for (std::size_t i = 0; i < c.names.size(); ++i)
-            EXPECT_EQ(channelName(static_cast<int>(i)), field(c.names[i])) << c.line << " " << i;
+            EXPECT_EQ(run_->channels[i].storedName(), field(c.names[i])) << c.line << " " << i;
         for (std::size_t i = c.names.size(); i < MaxChannels; ++i)
-            EXPECT_EQ(channelName(static_cast<int>(i)), Text(ChannelNameWidth, '\0')) << c.line;
+            EXPECT_EQ(run_->channels[i].storedName(), Text(ChannelNameWidth, '\0')) << c.line;
     }
 }
 
 TEST_F(ResultsReaderHeader, SecondLineIsReadAndIgnored) {
     ASSERT_EQ(readResults("a;b\r\nx;y;z,\"1,2\r\n"), 0);
-    EXPECT_EQ(channelCount, 2);
-    EXPECT_EQ(channelName(1), field("B"));
+    EXPECT_EQ(run_->channelCount, 2);
+    EXPECT_EQ(run_->channels[1].storedName(), field("B"));
     EXPECT_TRUE(reader_->atEnd());
-    for (int count : recordCount) EXPECT_EQ(count, 0);
+    for (const Channel& channel : run_->channels) EXPECT_TRUE(channel.records.empty());
 }
 
 TEST_F(ResultsReaderHeader, SixOrMoreSeparatorsEndTheRunRightAfterLineOne) {
     for (const std::string line : {"a;b;c;d;e;f;g", "a;b;c;d;e;f;", "a;b;c;d;e;f;g;h"}) {
         startOver();
         TextReader& reader = open(line + "\r\nline two\r\n");
-        EXPECT_EQ(runErrorOf([&] { readChannelHeader(reader); }), ErrSubscriptOutOfRange) << line;
-        EXPECT_EQ(channelCount, 0) << line;
+        EXPECT_EQ(runErrorOf([&] { readChannelHeader(*run_, reader); }), ErrSubscriptOutOfRange)
+            << line;
+        EXPECT_EQ(run_->channelCount, MaxChannels) << "six names, and no seventh: " << line;
         EXPECT_EQ(reader.readLine(), "line two") << line;
     }
 }
@@ -148,9 +145,9 @@ TEST_F(ResultsReaderRecords, AppendsEachChannelsRecordsInFileOrder) {
                           record(2, 2, 20, 7, "2.5", "0", "980") + record(1, 2, 30, 7, "3.5") +
                           record(2, 1, 40, 7, "4.5") + record(1, 1, 50, 7, "5.5", "20", "970")),
               0);
-    ASSERT_EQ(recordCount[0], 3);
-    ASSERT_EQ(recordCount[1], 2);
-    for (int ch = 2; ch < MaxChannels; ++ch) EXPECT_EQ(recordCount[ch], 0);
+    ASSERT_EQ(run_->recordCount(0), 3);
+    ASSERT_EQ(run_->recordCount(1), 2);
+    for (int ch = 2; ch < MaxChannels; ++ch) EXPECT_EQ(run_->recordCount(ch), 0);
 
     const struct {
         int ch, j;
@@ -163,7 +160,7 @@ TEST_F(ResultsReaderRecords, AppendsEachChannelsRecordsInFileOrder) {
         {1, 0, 2.5f, 2, 20, 980.0f}, {1, 1, 4.5f, 1, 40, 1000.0f},
     };
     for (const auto& e : expected) {
-        const Measurement& m = measurementTable[e.ch][e.j];
+        const Measurement& m = run_->recordAt(e.ch, e.j);
         EXPECT_EQ(m.signal, e.signal) << e.ch << "," << e.j;
         EXPECT_EQ(m.recordType, e.type) << e.ch << "," << e.j;
         EXPECT_EQ(m.timeSec, e.timeSec) << e.ch << "," << e.j;
@@ -173,22 +170,22 @@ TEST_F(ResultsReaderRecords, AppendsEachChannelsRecordsInFileOrder) {
         EXPECT_EQ(m.refPressure, 0.0f);
         EXPECT_EQ(m.refTemperatureK, 0.0f);
     }
-    EXPECT_EQ(measurementTable[1][0].temperatureK, nearestSingleInUpperOctave(27315));
-    EXPECT_EQ(measurementTable[0][3].signal, 0.0f);
-    EXPECT_EQ(measurementTable[0][3].timeSec, 0);
+    EXPECT_EQ(run_->recordAt(1, 0).temperatureK, nearestSingleInUpperOctave(27315));
+    EXPECT_EQ(run_->recordAt(0, 3).signal, 0.0f);
+    EXPECT_EQ(run_->recordAt(0, 3).timeSec, 0);
 }
 
 TEST_F(ResultsReaderRecords, StoresAChannelBeyondTheHeaderAndAnyRecordType) {
     ASSERT_EQ(readResults("a;b;c\r\n\r\n" + record(4, 0, 1, 0) + record(4, 3, 2, 0) +
                           record(6, -1, 3, 0)),
               0);
-    EXPECT_EQ(channelCount, 3);
-    ASSERT_EQ(recordCount[3], 2);
-    ASSERT_EQ(recordCount[5], 1);
-    EXPECT_EQ(measurementTable[3][0].recordType, 0);
-    EXPECT_EQ(measurementTable[3][1].recordType, 3);
-    EXPECT_EQ(measurementTable[5][0].recordType, -1);
-    EXPECT_EQ(channelName(3), Text(ChannelNameWidth, '\0'));
+    EXPECT_EQ(run_->channelCount, 3);
+    ASSERT_EQ(run_->recordCount(3), 2);
+    ASSERT_EQ(run_->recordCount(5), 1);
+    EXPECT_EQ(run_->recordAt(3, 0).recordType, 0);
+    EXPECT_EQ(run_->recordAt(3, 1).recordType, 3);
+    EXPECT_EQ(run_->recordAt(5, 0).recordType, -1);
+    EXPECT_EQ(run_->channels[3].storedName(), Text(ChannelNameWidth, '\0'));
 }
 
 struct Stamp {
@@ -222,7 +219,7 @@ TEST_F(ResultsReaderRecords, TimeIsSecondsFromTheSharedReferenceDayInWrappingWid
         int seen[MaxChannels] = {};
         for (const Stamp& s : stamps) {
             const int ch = s.channel - 1;
-            EXPECT_EQ(measurementTable[ch][seen[ch]++].timeSec, s.timeSec)
+            EXPECT_EQ(run_->recordAt(ch, seen[ch]++).timeSec, s.timeSec)
                 << "day " << s.day << " seconds " << s.seconds;
         }
     }
@@ -242,7 +239,7 @@ TEST_F(ResultsReaderRecords, TemperatureIsKelvinRoundedOnceToSingle) {
     for (const auto& c : cases) {
         startOver();
         ASSERT_EQ(readResults(Header + record(1, 2, 0, 0, "1", c.celsius)), 0) << c.celsius;
-        EXPECT_EQ(measurementTable[0][0].temperatureK, c.kelvin) << c.celsius;
+        EXPECT_EQ(run_->recordAt(0, 0).temperatureK, c.kelvin) << c.celsius;
     }
     EXPECT_EQ(nearestSingleInUpperOctave(29315), 293.15f);
 }
@@ -255,14 +252,14 @@ TEST_F(ResultsReaderRecords, ARecordIsSixteenFieldsWhereverTheLinesBreak) {
                                    "1,4,5,6,7,22,9,2,20,0,13,14,20\r\n"
                                    "1000\r\n"),
               0);
-    ASSERT_EQ(recordCount[0], 2);
-    EXPECT_EQ(measurementTable[0][0].signal, 11.0f);
-    EXPECT_EQ(measurementTable[0][0].recordType, 1);
-    EXPECT_EQ(measurementTable[0][0].timeSec, 10);
-    EXPECT_EQ(measurementTable[0][1].signal, 22.0f);
-    EXPECT_EQ(measurementTable[0][1].recordType, 2);
-    EXPECT_EQ(measurementTable[0][1].timeSec, 20);
-    EXPECT_EQ(measurementTable[0][1].pressure, 1000.0f);
+    ASSERT_EQ(run_->recordCount(0), 2);
+    EXPECT_EQ(run_->recordAt(0, 0).signal, 11.0f);
+    EXPECT_EQ(run_->recordAt(0, 0).recordType, 1);
+    EXPECT_EQ(run_->recordAt(0, 0).timeSec, 10);
+    EXPECT_EQ(run_->recordAt(0, 1).signal, 22.0f);
+    EXPECT_EQ(run_->recordAt(0, 1).recordType, 2);
+    EXPECT_EQ(run_->recordAt(0, 1).timeSec, 20);
+    EXPECT_EQ(run_->recordAt(0, 1).pressure, 1000.0f);
 }
 
 // The empty line is a field of its own: signal, type, seconds, day, temperature and pressure all
@@ -272,23 +269,23 @@ TEST_F(ResultsReaderRecords, AnEmptyLineShiftsEveryLaterField) {
                                    "\r\n"
                                    "5,6,7,55,9,2,30,0,13,14,20,1000\r\n"),
               ErrInputPastEnd);
-    ASSERT_EQ(recordCount[0], 1);
-    const Measurement& m = measurementTable[0][0];
+    ASSERT_EQ(run_->recordCount(0), 1);
+    const Measurement& m = run_->recordAt(0, 0);
     EXPECT_EQ(m.signal, 7.0f);
     EXPECT_EQ(m.recordType, 9);
     EXPECT_EQ(m.timeSec, 2);
     EXPECT_EQ(m.temperatureK, nearestSingleInUpperOctave(28715));  // 14 + 273.15
     EXPECT_EQ(m.pressure, 20.0f);
-    EXPECT_EQ(referenceDay, 30);
+    EXPECT_EQ(run_->referenceDay, 30);
 }
 
 TEST_F(ResultsReaderRecords, TheLineEndAfterTheLastRecordEndsTheFile) {
     EXPECT_EQ(readResults(Header + record(1, 2, 0, 0)), 0);
-    EXPECT_EQ(recordCount[0], 1);
+    EXPECT_EQ(run_->recordCount(0), 1);
 
     startOver();
     EXPECT_EQ(readResults(Header + record(1, 2, 0, 0) + "\r\n"), ErrInputPastEnd);
-    EXPECT_EQ(recordCount[0], 1);
+    EXPECT_EQ(run_->recordCount(0), 1);
 }
 
 // What the tables cannot hold ends the run after the record's 16 fields, with nothing stored.
@@ -310,11 +307,11 @@ TEST_F(ResultsReaderRecords, ARecordThatFailsStoresNothing) {
     for (const auto& c : cases) {
         startOver();
         EXPECT_EQ(readResults(Header + record(2, 1, 0, 3) + c.record), c.error) << c.record;
-        EXPECT_EQ(recordCount[0], 0) << c.record;
-        EXPECT_EQ(recordCount[1], 1) << c.record;
-        EXPECT_EQ(referenceDay, 3) << c.record;
-        EXPECT_EQ(measurementTable[0][0].timeSec, 0) << c.record;
-        EXPECT_EQ(measurementTable[0][0].signal, 0.0f) << c.record;
+        EXPECT_EQ(run_->recordCount(0), 0) << c.record;
+        EXPECT_EQ(run_->recordCount(1), 1) << c.record;
+        EXPECT_EQ(run_->referenceDay, 3) << c.record;
+        EXPECT_EQ(run_->recordAt(0, 0).timeSec, 0) << c.record;
+        EXPECT_EQ(run_->recordAt(0, 0).signal, 0.0f) << c.record;
         if (c.error == ErrSubscriptOutOfRange) {
             EXPECT_TRUE(reader_->atEnd()) << "all 16 fields read first: " << c.record;
         }
@@ -326,16 +323,16 @@ TEST_F(ResultsReaderRecords, TheTwoHundredAndSecondRecordOfAChannelIsOutOfRange)
     for (int j = 0; j < MaxRecordsPerChannel; ++j) bytes += record(2, 2, j, 0, std::to_string(j));
     bytes += record(1, 2, 0, 0);
     ASSERT_EQ(readResults(bytes), 0);
-    ASSERT_EQ(recordCount[1], MaxRecordsPerChannel);
-    EXPECT_EQ(measurementTable[1][200].signal, 200.0f);
-    EXPECT_EQ(measurementTable[1][200].timeSec, 200);
+    ASSERT_EQ(run_->recordCount(1), MaxRecordsPerChannel);
+    EXPECT_EQ(run_->recordAt(1, 200).signal, 200.0f);
+    EXPECT_EQ(run_->recordAt(1, 200).timeSec, 200);
 
     startOver();
     EXPECT_EQ(readResults(bytes + record(2, 2, 999, 0, "999")), ErrSubscriptOutOfRange);
-    EXPECT_EQ(recordCount[1], MaxRecordsPerChannel);
-    EXPECT_EQ(recordCount[0], 1);
-    EXPECT_EQ(measurementTable[1][200].signal, 200.0f);
-    EXPECT_EQ(measurementTable[2][0].signal, 0.0f);  // the slot right behind channel 2's last
+    EXPECT_EQ(run_->recordCount(1), MaxRecordsPerChannel);
+    EXPECT_EQ(run_->recordCount(0), 1);
+    EXPECT_EQ(run_->recordAt(1, 200).signal, 200.0f);
+    EXPECT_EQ(run_->recordAt(2, 0).signal, 0.0f);  // the slot right behind channel 2's last
 }
 
 }  // namespace

@@ -2,14 +2,12 @@
 // channel, with its time and the concentration of every channel at the same record index.
 #pragma once
 
+#include "measurement/run.h"
 #include "textio/text.h"
 #include "textio/text_writer.h"
 
 namespace torvel {
 
-// 1 for a sample record type, 0 for every other value.
-Int16 isSample(Int16 recordType);
-
-void writeConcentrationTable(TextWriter& writer, const Text& columnSeparator);
+void writeConcentrationTable(const Run& run, TextWriter& writer, const Text& columnSeparator);
 
 }  // namespace torvel

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "host/memory_host.h"
-#include "measurement/tables.h"
+#include "measurement/record_type.h"
 
 namespace torvel {
 namespace {
@@ -11,14 +13,14 @@ namespace {
 class TableWriterTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        resetTables();
+        run = std::make_unique<torvel::Run>(host);
         host.addFile(path, "old content");
     }
 
-    void name(int channel, const Text& text) { storeChannelName(channel, text); }
+    void name(int channel, const Text& text) { run->channels[channel].storeName(text); }
 
     void record(int channel, Int16 type, Int32 time, float concentration) {
-        Measurement& m = measurementTable[channel][recordCount[channel]++];
+        Measurement& m = run->record(run->addRecord(channel));
         m.recordType = type;
         m.timeSec = time;
         m.concentration = concentration;
@@ -28,17 +30,18 @@ protected:
         FileHandle handle;
         EXPECT_EQ(host.openForWriting(path, handle), HostFault::None);
         TextWriter writer(host, handle, false);
-        writeConcentrationTable(writer, "\t");
+        writeConcentrationTable(*run, writer, "\t");
         writer.close();
         return host.contentOf(path);
     }
 
     MemoryHost host;
+    std::unique_ptr<torvel::Run> run;
     const std::string path = "/home/user/out.txt";
 };
 
 TEST_F(TableWriterTest, RowsFollowTheFirstChannelsSampleRecords) {
-    channelCount = 2;
+    run->channelCount = 2;
     name(0, "CO2");
     name(1, " CH4");
     record(0, ReferenceRecord, 0, 0);
@@ -66,7 +69,7 @@ TEST_F(TableWriterTest, EdgesOfChannelsAndNames) {
     };
     for (const Case& c : cases) {
         SetUp();
-        channelCount = c.channels;
+        run->channelCount = c.channels;
         name(0, "  A  ");
         name(1, "");
         record(0, c.firstHasSamples ? SampleRecord : ReferenceRecord, -5, 0);

@@ -1,72 +1,76 @@
 #include "run/run_sequence.h"
 
+#include <optional>
+
 #include "calibration/calibration_reader.h"
 #include "calibration/drift_correction.h"
 #include "measurement/results_reader.h"
-#include "measurement/tables.h"
+#include "measurement/run.h"
 #include "report/table_writer.h"
-#include "run/words.h"
-#include "textio/command_tail.h"
-#include "textio/files.h"
-#include "textio/run_end.h"
+#include "run/command_tail.h"
+#include "run/run_end.h"
 #include "textio/text_writer.h"
+#include "textio/words.h"
 
 namespace torvel {
 
 namespace {
 
-void runSteps(Host& host, const std::vector<Text>& arguments) {
+int runSteps(Run& run, const std::vector<Text>& arguments) {
     const Text columnSeparator = "\t";
-    for (Int16& count : recordCount) count = 0;
 
     const Text commandLine = commandLineText(arguments);
-    const Text tail = commandTail(commandLine);
-    if (splitWords(tail, wordArray, MaxWords) != 3) {
-        TextWriter console(host);
+    Text words[WordSlots];
+    if (splitWords(commandTail(commandLine), words, MaxWords) != 3) {
+        TextWriter console(run.files.host());
         console.writeText(UsageLine);
         console.endLine();
-        endRun(ExitUsage);
+        return ExitUsage;
     }
     // The typed spelling of each word, to find and to create the files as the user wrote them.
     Text typed[WordSlots];
     splitWords(typedCommandTail(commandLine), typed, MaxWords);
 
-    TextReader& results = openReader(typed[0]);
-    TextReader& calibration = openReader(typed[1]);
-    TextWriter& output = openWriter(typed[2]);
+    TextReader& results = run.files.openReader(typed[0]);
+    TextReader& calibration = run.files.openReader(typed[1]);
+    TextWriter& output = run.files.openWriter(typed[2]);
 
-    readChannelHeader(results);
-    correctionSwitch = 1;
-    while (!results.atEnd()) readResultsRecord(results);
-    while (!calibration.atEnd()) readCalibrationEntry(calibration);
-    computeConcentrations();
-    writeConcentrationTable(output, columnSeparator);
-    closeAll();
-    endRun(ExitNormal);
+    readChannelHeader(run, results);
+    run.correctionSwitch = true;
+    while (!results.atEnd()) readResultsRecord(run, results);
+    while (!calibration.atEnd()) readCalibrationEntry(run, calibration);
+    computeConcentrations(run);
+    writeConcentrationTable(run, output, columnSeparator);
+    run.files.closeAll();
+    return ExitNormal;
 }
 
 }  // namespace
 
-void resetRunState() {
-    resetFiles();
-    resetTables();
-    resetWords();
-    resetResultsReader();
+int runSequence(Host& host, const std::vector<Text>& arguments) {
+    Run run(host);
+    return runSequence(run, arguments);
 }
 
-int runSequence(Host& host, const std::vector<Text>& arguments) {
-    resetRunState();
-    useHost(host);
-    try {
+int runSequence(Run& run, const std::vector<Text>& arguments) {
+    Host& host = run.files.host();
+    std::optional<RunError> pending;
+    // The one place where a run-time error is caught. After its report every file is closed; a
+    // failure there is reported the same way, and the file that failed is closed already, so
+    // this ends.
+    for (;;) {
         try {
-            runSteps(host, arguments);
+            if (!pending) return runSteps(run, arguments);
+            host.writeConsole(runErrorReport(*pending));
+            pending.reset();
+            run.files.closeAll();
+            break;
         } catch (const RunError& error) {
-            return endAfterRunError(host, error);
+            pending = error;
         }
-    } catch (const RunEnded& end) {
-        return end.exitStatus;
     }
-    return ExitNormal;
+    promptForKey(host);
+    return ExitRunError;
 }
 
 }  // namespace torvel

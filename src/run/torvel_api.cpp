@@ -1,21 +1,17 @@
 #include "torvel/torvel.h"
 
-#include <mutex>
 #include <stdexcept>
 
 #include "host/memory_host.h"
 #include "host/overlay_host.h"
 #include "host/posix_host.h"
+#include "run/run_end.h"
 #include "run/run_sequence.h"
-#include "textio/run_end.h"
 #include "textio/run_error.h"
 
 namespace torvel {
 
 namespace {
-
-// The tables and files of a run are still process-wide, so runs from several threads take turns.
-std::mutex runTurn;
 
 // The report begins with CR LF and the message, followed by " in module ".
 void readError(RunOutcome& outcome) {
@@ -46,7 +42,6 @@ std::string wordOf(const RunInput& input, const std::string& what, const char* m
 }  // namespace
 
 int runCommandLine(Host& host, const std::vector<std::string>& arguments) {
-    std::lock_guard<std::mutex> turn(runTurn);
     return runSequence(host, arguments);
 }
 
@@ -69,7 +64,7 @@ RunOutcome runOnInputs(const RunInput& results, const RunInput& calibration) {
     const std::vector<std::string> words = {wordOf(results, "results file", "RES.DAT"),
                                             wordOf(calibration, "calibration file", "CAL.DAT"),
                                             std::string(OverlayHost::Root) + "/OUT.TXT"};
-    static PosixHost system;
+    PosixHost system;
     OverlayHost host(system);
     if (results.kind == RunInput::Contents) host.addFile(words[0], results.bytes);
     if (calibration.kind == RunInput::Contents) host.addFile(words[1], calibration.bytes);

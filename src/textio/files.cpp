@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "run/words.h"
+#include "textio/words.h"
 #include "textio/run_error.h"
 
 namespace torvel {
@@ -12,34 +12,6 @@ namespace torvel {
 namespace {
 
 constexpr std::size_t MaxFullNameLength = 129;
-
-struct OpenFile {
-    Text fullName;  // empty for a built-in device
-    bool hasIdentity = false;
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
-    bool isCharDevice = false;  // read and written byte-exact, without a Ctrl-Z end or a cut
-    std::unique_ptr<TextReader> reader;
-    std::unique_ptr<TextWriter> writer;
-
-    bool isOpen() const { return reader ? reader->isOpen() : writer && writer->isOpen(); }
-};
-
-Host* theHost = nullptr;
-std::vector<OpenFile> openFiles;
-
-enum class Device { None, Keyboard, Screen, Console, Unserved };
-
-Device builtInDevice(const Text& name) {
-    if (name.size() < 5 || name[4] != ':') return Device::None;
-    const Text prefix = upperText(name.substr(0, 4));
-    if (prefix == "KYBD") return Device::Keyboard;
-    if (prefix == "SCRN") return Device::Screen;
-    if (prefix == "CONS") return Device::Console;
-    for (const char* other : {"COM1", "COM2", "LPT1", "LPT2", "LPT3", "PIPE"})
-        if (prefix == other) return Device::Unserved;
-    return Device::None;
-}
 
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
@@ -74,9 +46,9 @@ std::vector<Component> splitPath(const std::string& path, bool typed) {
 
 // The directory entry that a typed name part stands for: the exact spelling if there is one,
 // otherwise the first case variant in byte order, otherwise the typed spelling (a new file).
-std::string hostSpelling(const std::string& directory, const std::string& part) {
+std::string hostSpelling(Host& host, const std::string& directory, const std::string& part) {
     std::vector<std::string> names;
-    if (theHost->listDirectory(directory, names) != HostFault::None) return part;
+    if (host.listDirectory(directory, names) != HostFault::None) return part;
     const Text key = upperText(part);
     const std::string* best = nullptr;
     for (const std::string& name : names) {
@@ -91,16 +63,16 @@ std::string parentOf(const std::string& hostPath) {
     return slash == 0 || slash == std::string::npos ? "/" : hostPath.substr(0, slash);
 }
 
-bool parentIsDirectory(const std::string& hostPath) {
+bool parentIsDirectory(Host& host, const std::string& hostPath) {
     FileStatus status;
-    return runHost().statusOf(parentOf(hostPath), status) == HostFault::None &&
+    return host.statusOf(parentOf(hostPath), status) == HostFault::None &&
            status.isDirectory;
 }
 
-int openFaultNumber(HostFault fault, const std::string& hostPath) {
+int openFaultNumber(Host& host, HostFault fault, const std::string& hostPath) {
     switch (fault) {
         case HostFault::NotFound:
-            return parentIsDirectory(hostPath) ? ErrFileNotFound : ErrPathNotFound;
+            return parentIsDirectory(host, hostPath) ? ErrFileNotFound : ErrPathNotFound;
         case HostFault::PathNotFound: return ErrPathNotFound;
         case HostFault::Locked:
         case HostFault::ReadOnly: return ErrPermissionDenied;
@@ -110,18 +82,35 @@ int openFaultNumber(HostFault fault, const std::string& hostPath) {
     }
 }
 
+}  // namespace
+
+Device builtInDevice(const Text& name) {
+    if (name.size() < 5 || name[4] != ':') return Device::None;
+    const Text prefix = upperText(name.substr(0, 4));
+    if (prefix == "KYBD") return Device::Keyboard;
+    if (prefix == "SCRN") return Device::Screen;
+    if (prefix == "CONS") return Device::Console;
+    for (const char* other : {"COM1", "COM2", "LPT1", "LPT2", "LPT3", "PIPE"})
+        if (prefix == other) return Device::Unserved;
+    return Device::None;
+}
+
+OpenFiles::OpenFiles(Host& host) : host_(host) {}
+
+OpenFiles::~OpenFiles() = default;
+
 // A built-in device: no name, no identity.
-OpenFile& addDevice() {
-    openFiles.emplace_back();
-    return openFiles.back();
+OpenFiles::OpenFile& OpenFiles::addDevice() {
+    files_.emplace_back();
+    return files_.back();
 }
 
 // A file just opened. A directory is no file to read or write; the identity of the file tells
 // the same file under another name.
-OpenFile& addFile(const ResolvedName& name, FileHandle handle) {
+OpenFiles::OpenFile& OpenFiles::addFile(const ResolvedName& name, FileHandle handle) {
     FileStatus status;
-    if (runHost().statusOfHandle(handle, status) != HostFault::None || status.isDirectory) {
-        runHost().closeFile(handle);
+    if (host_.statusOfHandle(handle, status) != HostFault::None || status.isDirectory) {
+        host_.closeFile(handle);
         raiseRunError(ErrPathFileAccess);
     }
     OpenFile file;
@@ -130,17 +119,11 @@ OpenFile& addFile(const ResolvedName& name, FileHandle handle) {
     file.device = status.device;
     file.inode = status.inode;
     file.isCharDevice = status.isCharDevice;
-    openFiles.push_back(std::move(file));
-    return openFiles.back();
+    files_.push_back(std::move(file));
+    return files_.back();
 }
 
-}  // namespace
-
-void useHost(Host& host) { theHost = &host; }
-
-Host& runHost() { return *theHost; }
-
-ResolvedName resolveName(const Text& typedName) {
+ResolvedName resolveName(Host& host, const Text& typedName) {
     checkCharacters(typedName);
     Text rest = typedName;
     if (typedName.size() >= 2 && typedName[1] == ':') {
@@ -150,7 +133,7 @@ ResolvedName resolveName(const Text& typedName) {
 
     std::vector<Component> parts;
     if (rest.empty() || !isSeparator(rest[0])) {
-        const std::string current = runHost().workingDirectory();
+        const std::string current = host.workingDirectory();
         if (current.empty() || current[0] != '/') raiseRunError(ErrPathNotFound);
         parts = splitPath(current, false);
     }
@@ -177,59 +160,56 @@ ResolvedName resolveName(const Text& typedName) {
     for (const Component& part : parts) {
         const std::string directory = name.hostPath.empty() ? "/" : name.hostPath;
         name.hostPath += '/';
-        name.hostPath += part.typed ? hostSpelling(directory, part.text) : part.text;
+        name.hostPath += part.typed ? hostSpelling(host, directory, part.text) : part.text;
     }
     if (name.hostPath.empty()) name.hostPath = "/";
     return name;
 }
 
-TextReader& openReader(const Text& typedName) {
+TextReader& OpenFiles::openReader(const Text& typedName) {
     if (typedName.empty()) raiseRunError(ErrBadFileNameOrNumber);
     switch (builtInDevice(typedName)) {
         case Device::Keyboard:
         case Device::Console: {
             OpenFile& file = addDevice();
-            Host& host = runHost();
-            file.reader = std::make_unique<TextReader>(host, host.standardInput(), true, false);
+            file.reader = std::make_unique<TextReader>(host_, host_.standardInput(), true, false);
             return *file.reader;
         }
         case Device::Screen:
         case Device::Unserved: raiseRunError(ErrDeviceUnavailable);
         case Device::None: break;
     }
-    const ResolvedName name = resolveName(typedName);
+    const ResolvedName name = resolveName(host_, typedName);
     FileHandle handle;
-    if (HostFault fault = runHost().openForReading(name.hostPath, handle);
-        fault != HostFault::None) {
-        const int number = openFaultNumber(fault, name.hostPath);
+    if (HostFault fault = host_.openForReading(name.hostPath, handle); fault != HostFault::None) {
+        const int number = openFaultNumber(host_, fault, name.hostPath);
         raiseRunError(number != 0 ? number : ErrFileNotFound);
     }
     OpenFile& file = addFile(name, handle);
-    file.reader = std::make_unique<TextReader>(runHost(), handle, file.isCharDevice);
+    file.reader = std::make_unique<TextReader>(host_, handle, file.isCharDevice);
     return *file.reader;
 }
 
-TextWriter& openWriter(const Text& typedName) {
+TextWriter& OpenFiles::openWriter(const Text& typedName) {
     if (typedName.empty()) raiseRunError(ErrBadFileNameOrNumber);
     switch (builtInDevice(typedName)) {
         case Device::Screen:
         case Device::Console: {
             OpenFile& file = addDevice();
-            Host& host = runHost();
-            file.writer = std::make_unique<TextWriter>(host, host.standardOutput(), true, false);
+            file.writer = std::make_unique<TextWriter>(host_, host_.standardOutput(), true, false);
             return *file.writer;
         }
         case Device::Keyboard:
         case Device::Unserved: raiseRunError(ErrDeviceUnavailable);
         case Device::None: break;
     }
-    const ResolvedName name = resolveName(typedName);
-    Host& host = runHost();
+    const ResolvedName name = resolveName(host_, typedName);
+    Host& host = host_;
 
     // The same file under another name (a link, another spelling) is the same file too.
     FileStatus existing;
     const bool exists = host.statusOf(name.hostPath, existing) == HostFault::None;
-    for (const OpenFile& file : openFiles) {
+    for (const OpenFile& file : files_) {
         if (!file.isOpen()) continue;
         if ((!file.fullName.empty() && file.fullName == name.fullName) ||
             (exists && file.hasIdentity && file.device == existing.device &&
@@ -244,7 +224,7 @@ TextWriter& openWriter(const Text& typedName) {
     FileHandle handle;
     HostFault fault = host.openForWriting(name.hostPath, handle);
     if (fault == HostFault::NotFound) {
-        if (!parentIsDirectory(name.hostPath)) raiseRunError(ErrPathNotFound);
+        if (!parentIsDirectory(host, name.hostPath)) raiseRunError(ErrPathNotFound);
         switch (host.createFile(name.hostPath)) {
             case HostFault::None: break;
             case HostFault::AccessDenied: raiseRunError(ErrPathFileAccess);
@@ -264,7 +244,7 @@ TextWriter& openWriter(const Text& typedName) {
         }
     }
     if (fault != HostFault::None) {
-        const int number = openFaultNumber(fault, name.hostPath);
+        const int number = openFaultNumber(host, fault, name.hostPath);
         raiseRunError(number != 0 ? number : ErrTooManyFiles);
     }
     OpenFile& file = addFile(name, handle);
@@ -272,13 +252,11 @@ TextWriter& openWriter(const Text& typedName) {
     return *file.writer;
 }
 
-void closeAll() {
-    for (OpenFile& file : openFiles) {
+void OpenFiles::closeAll() {
+    for (OpenFile& file : files_) {
         if (file.reader) file.reader->close();
         if (file.writer) file.writer->close();
     }
 }
-
-void resetFiles() { openFiles.clear(); }
 
 }  // namespace torvel

@@ -1,12 +1,15 @@
-// Opening and closing the run's files, by the file-name rules of the old system mapped onto the
-// host.
+// Opening and closing the run's files, by TORVEL's file-name rules mapped onto the host.
 //
-// Names are resolved to a full name in the old form (drive C:, backslashes, upper case) for the
+// Names are resolved to a full name in the drive form (drive C:, backslashes, upper case) for the
 // checks and the "same file" rule, and to a host path for the system: the host's root is C:\ and
 // its working directory the current directory; each typed name part finds its directory entry
 // without regard to the case of a to z (an entry of exactly the typed spelling wins), and a new
 // file takes the typed spelling. Every failure raises its RunError; see openReader, openWriter.
 #pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "host/host.h"
 #include "textio/text.h"
@@ -14,10 +17,6 @@
 #include "textio/text_writer.h"
 
 namespace torvel {
-
-// The host that the run's files live on; set once at the start of a run.
-void useHost(Host& host);
-Host& runHost();
 
 // A name resolved for opening.
 struct ResolvedName {
@@ -27,24 +26,60 @@ struct ResolvedName {
 
 // Resolves a file name as typed; RunError 64 for a name that breaks the rules, 68 for another
 // drive, 76 when the working directory cannot be told.
-ResolvedName resolveName(const Text& typedName);
+ResolvedName resolveName(Host& host, const Text& typedName);
 
-// Opens an existing file for reading. RunError 52 for an empty name, 64, 68, 76 as resolveName,
-// 76 for a missing directory, 53 for a missing file, 75 for a directory or a refusal, 70 for a lock.
-// KYBD: and CONS: read the standard input as a device.
-TextReader& openReader(const Text& typedName);
+// The names that stand for a device of the system rather than a file, whatever follows the colon.
+enum class Device { None, Keyboard, Screen, Console, Unserved };
+Device builtInDevice(const Text& name);
 
-// Opens the output file for writing, creating it empty when it is missing, without cutting it
-// (its old content goes at the first transfer). RunError 55 when the name reaches a file that is
-// open already, 75 for a directory or a file without write permission, 67 when it cannot be made,
-// and the errors of openReader. SCRN: and CONS: write to the standard output as a device.
-TextWriter& openWriter(const Text& typedName);
+// The files of one run. Every file it opens stays open, and the reader or writer it returned
+// stays valid, until closeAll or the end of the OpenFiles.
+class OpenFiles {
+public:
+    explicit OpenFiles(Host& host);
+    OpenFiles(const OpenFiles&) = delete;
+    OpenFiles& operator=(const OpenFiles&) = delete;
+    ~OpenFiles();
 
-// Closes every open file, writers first transferring what they hold; a failure closes the file
-// concerned and raises its RunError, so a second closeAll does not meet it again.
-void closeAll();
+    Host& host() { return host_; }
 
-// Forgets all files of an earlier run (closing any still open, ignoring failures).
-void resetFiles();
+    // Opens an existing file for reading. RunError 52 for an empty name, 64, 68, 76 as
+    // resolveName, 76 for a missing directory, 53 for a missing file, 75 for a directory or a
+    // refusal, 70 for a lock. KYBD: and CONS: read the standard input as a device.
+    TextReader& openReader(const Text& typedName);
+
+    // Opens the output file for writing, creating it empty when it is missing, without cutting it
+    // (its old content goes at the first transfer). RunError 55 when the name reaches a file that
+    // is open already, 75 for a directory or a file without write permission, 67 when it cannot be
+    // made, and the errors of openReader. SCRN: and CONS: write to the standard output as a device.
+    TextWriter& openWriter(const Text& typedName);
+
+    // Closes every open file, writers first transferring what they hold; a failure closes the file
+    // concerned and raises its RunError, so a second closeAll does not meet it again.
+    void closeAll();
+
+    // Closes every file still open without a transfer and without reporting a failure: for a
+    // caller that only read, once it is done with the host.
+    void abandonAll() { files_.clear(); }
+
+private:
+    struct OpenFile {
+        Text fullName;  // empty for a built-in device
+        bool hasIdentity = false;
+        std::uint64_t device = 0;
+        std::uint64_t inode = 0;
+        bool isCharDevice = false;  // read and written byte-exact, without a Ctrl-Z end or a cut
+        std::unique_ptr<TextReader> reader;
+        std::unique_ptr<TextWriter> writer;
+
+        bool isOpen() const { return reader ? reader->isOpen() : writer && writer->isOpen(); }
+    };
+
+    OpenFile& addDevice();
+    OpenFile& addFile(const ResolvedName& name, FileHandle handle);
+
+    Host& host_;
+    std::vector<OpenFile> files_;
+};
 
 }  // namespace torvel

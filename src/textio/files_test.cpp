@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,6 @@ class FilesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         resetFiles();
-        useHost(host);
         host.addFile("/home/user/Results.DAT", "results\r\n");
         host.addFile("/home/user/cal.dat", "cal\r\n");
         host.addFile("/home/user/sub/Cal.dat", "sub cal\r\n");
@@ -29,10 +29,10 @@ protected:
         host.addFile("/top.dat", "top\r\n");
     }
     // The open files of a test live on its host: they go before the host does.
-    void TearDown() override { resetFiles(); }
+    void TearDown() override { files.reset(); }
 
     void startOver() {
-        resetFiles();
+        files.reset();
         host = MemoryHost();
         SetUp();
     }
@@ -50,13 +50,24 @@ protected:
         return entries;
     }
 
+    // The files of one run; a fresh table forgets (and closes) every file of the last one.
+    void resetFiles() {
+        files.reset();
+        files = std::make_unique<OpenFiles>(host);
+    }
+    TextReader& openReader(const Text& name) { return files->openReader(name); }
+    TextWriter& openWriter(const Text& name) { return files->openWriter(name); }
+    void closeAll() { files->closeAll(); }
+    ResolvedName resolveName(const Text& name) { return torvel::resolveName(host, name); }
+
     MemoryHost host;
+    std::unique_ptr<OpenFiles> files;
 };
 
 TEST_F(FilesTest, EmptyNameIsBadFileNameOrNumber) {
     const auto before = tree();
-    EXPECT_EQ(runErrorOf([] { openReader(""); }), 52);
-    EXPECT_EQ(runErrorOf([] { openWriter(""); }), 52);
+    EXPECT_EQ(runErrorOf([&] { openReader(""); }), 52);
+    EXPECT_EQ(runErrorOf([&] { openWriter(""); }), 52);
     EXPECT_EQ(tree(), before);
 }
 
@@ -183,8 +194,8 @@ TEST_F(FilesTest, ResolvedNameMayHold129CharactersNotMore) {
     startOver();
     host.workingDirectoryPath = "/" + std::string(120, 'w');
     host.addDirectory(host.workingDirectoryPath);
-    EXPECT_EQ(runErrorOf([] { openWriter("abcde"); }), 0);    // 3 + 120 + 1 + 5 = 129
-    EXPECT_EQ(runErrorOf([] { openWriter("abcdef"); }), 64);  // 130
+    EXPECT_EQ(runErrorOf([&] { openWriter("abcde"); }), 0);    // 3 + 120 + 1 + 5 = 129
+    EXPECT_EQ(runErrorOf([&] { openWriter("abcdef"); }), 64);  // 130
 }
 
 TEST_F(FilesTest, OtherDrivesAreUnavailable) {
@@ -241,9 +252,9 @@ TEST_F(FilesTest, KeyboardReadsTheStandardInputAsADevice) {
               "b");  // a Ctrl-Z is an ordinary byte
     EXPECT_EQ(keyboard.readLine(), "next");
     // The console is no file of the same-name rule: it may be read and written at once.
-    EXPECT_EQ(runErrorOf([] { openReader("CONS:"); }), 0);
-    EXPECT_EQ(runErrorOf([] { openWriter("CONS:"); }), 0);
-    EXPECT_EQ(runErrorOf(closeAll), 0);
+    EXPECT_EQ(runErrorOf([&] { openReader("CONS:"); }), 0);
+    EXPECT_EQ(runErrorOf([&] { openWriter("CONS:"); }), 0);
+    EXPECT_EQ(runErrorOf([&] { closeAll(); }), 0);
     EXPECT_EQ(host.openHandles(), 0);
 }
 
@@ -304,9 +315,9 @@ TEST_F(FilesTest, OutputReachingAnOpenFileIsAlreadyOpen) {
 
 TEST_F(FilesTest, OnlyOpenFilesAreAlreadyOpen) {
     openReader("sub\\cal.dat");  // not the cal.dat of the working directory
-    EXPECT_EQ(runErrorOf([] { openWriter("cal.dat"); }), 0);
+    EXPECT_EQ(runErrorOf([&] { openWriter("cal.dat"); }), 0);
     closeAll();
-    EXPECT_EQ(runErrorOf([] { openWriter("sub\\cal.dat"); }), 0);
+    EXPECT_EQ(runErrorOf([&] { openWriter("sub\\cal.dat"); }), 0);
 }
 
 TEST_F(FilesTest, ReaderFailures) {
@@ -436,7 +447,7 @@ TEST_F(FilesTest, WriterFailuresLeaveTheOutputAlone) {
 
 TEST_F(FilesTest, OutputThatVanishesAfterItsCreationIsNotFound) {
     host.openFaults["/home/user/out.txt"] = HostFault::NotFound;
-    EXPECT_EQ(runErrorOf([] { openWriter("out.txt"); }), 53);
+    EXPECT_EQ(runErrorOf([&] { openWriter("out.txt"); }), 53);
     // It was created, empty, all the same.
     EXPECT_TRUE(host.exists("/home/user/out.txt"));
     EXPECT_EQ(host.contentOf("/home/user/out.txt"), "");
@@ -451,12 +462,12 @@ TEST_F(FilesTest, CloseAllClosesEveryFileAndReportsEachFailureOnce) {
     host.closeFaults["/home/user/Results.DAT"] = HostFault::AccessDenied;
     host.closeFaults["/home/user/out.txt"] = HostFault::NoSpace;
 
-    EXPECT_EQ(runErrorOf(closeAll), 75);
+    EXPECT_EQ(runErrorOf([&] { closeAll(); }), 75);
     // The end that follows the error closes the rest: the writer's bytes reach the file first.
-    EXPECT_EQ(runErrorOf(closeAll), 61);
+    EXPECT_EQ(runErrorOf([&] { closeAll(); }), 61);
     EXPECT_EQ(host.contentOf("/home/user/out.txt"), "table");
     EXPECT_EQ(host.openHandles(), 0);
-    EXPECT_EQ(runErrorOf(closeAll), 0);
+    EXPECT_EQ(runErrorOf([&] { closeAll(); }), 0);
     EXPECT_FALSE(results.isOpen());
     EXPECT_FALSE(out.isOpen());
 }
@@ -488,15 +499,15 @@ TEST_F(FilesTest, CloseAllMapsFailuresOfReadersAndWriters) {
         TextWriter& writer = openWriter("out.txt");
         writer.writeText(table);  // the first block is stored now
         c.prepare(host);
-        EXPECT_EQ(runErrorOf(closeAll), c.number);
-        EXPECT_EQ(runErrorOf(closeAll), 0);
+        EXPECT_EQ(runErrorOf([&] { closeAll(); }), c.number);
+        EXPECT_EQ(runErrorOf([&] { closeAll(); }), 0);
         EXPECT_EQ(host.contentOf(out), c.output);
         EXPECT_EQ(host.openHandles(), 0);
     }
 }
 
 TEST_F(FilesTest, CloseAllWithNothingOpenDoesNothing) {
-    EXPECT_EQ(runErrorOf(closeAll), 0);
+    EXPECT_EQ(runErrorOf([&] { closeAll(); }), 0);
     EXPECT_TRUE(host.console.empty());
 }
 

@@ -32,6 +32,7 @@ void TextReader::close() {
 
 void TextReader::failRead(HostFault fault) {
     open_ = false;
+    failed_ = true;
     if (ownsHandle_) host_.closeFile(handle_);
     raiseRunError(readFaultNumber(fault, device_));
 }
@@ -51,6 +52,7 @@ int TextReader::nextByteSlow() {
             return EndOfData;
         }
         filled_ = got;
+        if (copy_ != nullptr) copy_->append(buffer_.data(), got);
     }
     int c = static_cast<unsigned char>(buffer_[position_]);
     if (c == CtrlZ && !device_) {
@@ -84,12 +86,14 @@ void TextReader::delimiterRule() {
 // Collects one field or line from its first byte on: what each byte does depends on the column.
 Text TextReader::collect(Column column, int first) {
     Text bytes;
-    bool afterLineFeed = false;  // the last byte collected (kept or dropped) was an LF
+    bool afterLineFeed = false;  // the last byte read for the field was an LF
     for (int c = first; c != EndOfData; c = nextByte()) {
         bool keep = true;
         switch (c) {
             case '\0':
-                continue;  // dropped, and invisible to the CR-after-LF rule
+                // Dropped, but read: a CR after it is no CR right after an LF.
+                afterLineFeed = false;
+                continue;
             case '\r':
                 if (column == Column::QuotedText) break;
                 if (afterLineFeed) {
@@ -166,6 +170,21 @@ Text TextReader::readText() {
     }
     std::size_t last = bytes.find_last_not_of(' ');
     return bytes.substr(start, last - start + 1);
+}
+
+bool TextReader::readRest() {
+    if (failed_) return false;
+    if (!open_) return true;
+    atEndFlag_ = true;
+    consumedBefore_ += position_;
+    position_ = filled_ = 0;
+    for (;;) {
+        std::size_t got = 0;
+        if (host_.readFile(handle_, buffer_.data(), buffer_.size(), got) != HostFault::None)
+            return false;
+        if (got == 0) return true;
+        if (copy_ != nullptr) copy_->append(buffer_.data(), got);
+    }
 }
 
 bool TextReader::atEnd() {

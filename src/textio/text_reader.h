@@ -44,6 +44,13 @@ public:
     // How many bytes of the file have been consumed: where reading stopped, for reports.
     std::size_t consumedBytes() const { return consumedBefore_ + position_; }
 
+    // From now on, appends every byte read from the file to copy, so that a caller who explains
+    // the reading can see the bytes the reads passed over, without reading the file again.
+    void copyBytesTo(Text* copy) { copy_ = copy; }
+    // Reads what is left of the file after the reads, behind a Ctrl-Z too, into the copy; false
+    // when the system refused a read, now or earlier. The reads themselves are over after it.
+    bool readRest();
+
 private:
     enum class Column { Numeric, UnquotedText, QuotedText, Line };
     static constexpr int EndOfData = -1;
@@ -74,10 +81,12 @@ private:
     bool ownsHandle_;
     bool open_ = true;
     bool atEndFlag_ = false;
+    bool failed_ = false;  // a read failed and closed the file
     std::vector<char> buffer_;
     std::size_t position_ = 0;  // next byte in buffer_
     std::size_t filled_ = 0;
     std::size_t consumedBefore_ = 0;
+    Text* copy_ = nullptr;
 };
 
 }  // namespace torvel

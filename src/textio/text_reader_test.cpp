@@ -149,13 +149,15 @@ TEST(TextReaderLines, ReadAfterFieldsGivesTheRestOfTheLine) {
     });
 }
 
-// A NUL is dropped before anything looks at it: LF NUL CR counts as LF CR.
-TEST(TextReaderNul, IsInvisibleToTheCrAfterLfRule) {
+// A NUL is read and dropped, so it stands between an LF and a CR: LF NUL CR is no CR right
+// after an LF, and the CR ends the field or line as any other CR does.
+TEST(TextReaderNul, SeparatesACrFromTheLfBeforeIt) {
     checkCases({
-        {"a\n\0\rb\r\n"s, "LE", "[a<LF><CR>b] end"},
-        {"1\n\0\r2\r\n"s, "IE", "12 end"},
-        {"a\n\0\rb\r\n"s, "TE", "[ab] end"},
-        {"\"a\n\0\rb\",\r\n"s, "TE", "[a<LF><CR>b] more"},
+        {"12\n\0\r34\r\n"s, "IIE", "12 34 end"},
+        {"a\n\0\rb\r\n"s, "LLE", "[a<LF>] [b] end"},
+        {"a\n\0\rb\r\n"s, "TTE", "[a] [b] end"},
+        {"a\n\rb\r\n"s, "LE", "[a<LF><CR>b] end"},  // without the NUL the CR is kept
+        {"\"a\n\0\rb\",\r\n"s, "TE", "[a<LF><CR>b] more"},  // a quoted text keeps every CR
         {"a\0\rb"s, "LL", "[a] [b]"},
     });
 }

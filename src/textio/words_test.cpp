@@ -1,4 +1,4 @@
-#include "run/words.h"
+#include "textio/words.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "textio/float_faults.h"
+#include "arith/float_faults.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "textio/extended.h"
+#include "arith/extended.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "textio/command_tail.h"
+#include "run/command_tail.h"
 
 #include <gtest/gtest.h>
 

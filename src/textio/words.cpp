@@ -1,8 +1,6 @@
-#include "run/words.h"
+#include "textio/words.h"
 
 namespace torvel {
-
-Text wordArray[WordSlots];
 
 namespace {
 
@@ -50,10 +48,6 @@ Text upperText(const Text& text) {
     Text upper = text;
     for (char& c : upper) c = upperChar(c);
     return upper;
-}
-
-void resetWords() {
-    for (Text& word : wordArray) word.clear();
 }
 
 }  // namespace torvel

@@ -6,7 +6,7 @@
 
 #include <source_location>
 
-#include "textio/extended.h"
+#include "arith/extended.h"
 
 namespace torvel {
 

@@ -1,9 +1,9 @@
-#include "check/record_standing.h"
+#include "calibration/channel_walk.h"
 
 #include <gtest/gtest.h>
 
 #include "calibration/drift_correction.h"
-#include "run/run_sequence.h"
+#include "host/memory_host.h"
 
 namespace torvel {
 namespace {
@@ -59,26 +59,26 @@ const std::pair<const char*, const char*> Walks[] = {
     {"R0R", "R 0-2 R "},
 };
 
-TEST(RecordStanding, FollowsTheWalkOfTheDriftCorrection) {
+TEST(ChannelWalk, TellsEachRecordItsReferencesOrWhyItHasNone) {
     for (const auto& [pattern, expected] : Walks)
-        EXPECT_EQ(shown(standingsOf(recordsOf(pattern))), expected) << pattern;
+        EXPECT_EQ(shown(walkChannel(recordsOf(pattern))), expected) << pattern;
 }
 
 // The same patterns through the real computation: a record is bracketed exactly when it gets
 // an interpolated reference signal, and that signal lies on the line between its two references.
-TEST(RecordStanding, AgreesWithTheRealComputation) {
+TEST(ChannelWalk, IsWhatTheDriftCorrectionComputes) {
     for (const auto& [pattern, expected] : Walks) {
         const std::vector<Measurement> records = recordsOf(pattern);
-        resetRunState();
-        channelCount = 1;
-        correctionSwitch = 1;
-        channelTable[0].referenceConcentration = 400.0f;
-        recordCount[0] = static_cast<Int16>(records.size());
-        std::copy(records.begin(), records.end(), measurementTable[0]);
-        computeConcentrations();
-        const std::vector<RecordStanding> standings = standingsOf(records);
+        MemoryHost host;
+        torvel::Run run(host);
+        run.channelCount = 1;
+        run.correctionSwitch = true;
+        run.channels[0].referenceConcentration = 400.0f;
+        run.channels[0].records = records;
+        computeConcentrations(run);
+        const std::vector<RecordStanding> standings = walkChannel(records);
         for (std::size_t j = 0; j < records.size(); ++j) {
-            const Measurement& m = measurementTable[0][j];
+            const Measurement& m = run.channels[0].records[j];
             const RecordStanding& s = standings[j];
             ASSERT_EQ(s.standing == Standing::Bracketed, m.refSignal != 0) << pattern << " " << j;
             if (s.standing != Standing::Bracketed) {
@@ -90,7 +90,6 @@ TEST(RecordStanding, AgreesWithTheRealComputation) {
             EXPECT_NEAR(m.refSignal, line, 1e-4) << pattern << " " << j;
         }
     }
-    resetRunState();
 }
 
 }  // namespace

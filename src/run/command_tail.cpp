@@ -1,6 +1,6 @@
-#include "textio/command_tail.h"
+#include "run/command_tail.h"
 
-#include "run/words.h"
+#include "textio/words.h"
 
 namespace torvel {
 

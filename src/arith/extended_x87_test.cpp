@@ -14,7 +14,7 @@
 #include <cstring>
 #include <string>
 
-#include "textio/extended.h"
+#include "arith/extended.h"
 #include "textio/run_error.h"
 
 #if defined(__x86_64__) && LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384

@@ -10,12 +10,9 @@ namespace torvel {
 inline constexpr Int16 MaxWords = 10;
 inline constexpr int WordSlots = 11;
 
-// The program's one word array. A split writes only the slots of the words it finds, so later
-// slots keep what an earlier split left there.
-extern Text wordArray[WordSlots];
-
-// Splits text into blank-separated words, filling words from slot 0; '#' ends the scan. Returns
-// the number of words stored, at least 1 and at most cap.
+// Splits text into blank-separated words, filling words (WordSlots texts) from slot 0; '#' ends
+// the scan. Returns the number of words stored, at least 1 and at most cap. Only the slots of
+// the words found are written; later slots keep what they held.
 Int16 splitWords(const Text& text, Text* words, Int16 cap);
 
 // The position of the first character from start on that equals the first character of ch,
@@ -24,7 +21,5 @@ Int16 findChar(const Text& text, Int16 start, const Text& ch);
 
 Text trimText(const Text& text);
 Text upperText(const Text& text);
-
-void resetWords();
 
 }  // namespace torvel

@@ -1,0 +1,179 @@
+#include "check/examiner.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <set>
+
+#include "calibration/calibration_reader.h"
+#include "calibration/channel_walk.h"
+#include "check/check_text.h"
+#include "measurement/record_type.h"
+#include "textio/words.h"
+
+namespace torvel {
+
+namespace {
+
+constexpr char CtrlZ = '\x1A';
+
+}  // namespace
+
+std::vector<std::size_t> Examiner::loneLineFeeds(const SourceFile& file) const {
+    std::vector<std::size_t> at;
+    for (std::size_t i = 0; i < file.bytes.size() && file.bytes[i] != CtrlZ; ++i)
+        if (file.bytes[i] == '\n' && (i == 0 || file.bytes[i - 1] != '\r')) at.push_back(i);
+    return at;
+}
+
+void Examiner::lintResultsLineFeeds() {
+    const std::vector<std::size_t> at = loneLineFeeds(data.results);
+    if (at.empty()) return;
+    Text text =
+        "the line ends with LF alone, which ends no line and no field for torvel, so it runs "
+        "into the next one";
+    if (at.size() > 1)
+        text += "; " +
+                countText(static_cast<long long>(at.size()) - 1, "more line ends",
+                          "more lines end") +
+                " so";
+    warn(WarningFile::Results, data.results.lineOf(at[0]), 0, text + ".");
+}
+
+void Examiner::lintCalibrationLineFeeds() {
+    const std::vector<std::size_t> at = loneLineFeeds(data.calibration);
+    std::set<int> reported;
+    for (std::size_t offset : at) {
+        const EntryRead* holder = nullptr;
+        for (const EntryRead& entry : data.entries)
+            if (entry.start <= offset && offset < entry.end) holder = &entry;
+        if (holder != nullptr) {
+            if (!reported.insert(holder->number).second) continue;
+            const int first = data.calibration.lineOf(holder->start);
+            const int last = data.calibration.lineOf(holder->end - 1);
+            warn(WarningFile::Calibration, data.calibration.lineOf(offset), 0,
+                 "the line ends with LF alone, which ends no entry, so lines " +
+                     std::to_string(first) + " to " + std::to_string(last) +
+                     " are read as the one entry " + quotedText(holder->item) + ".");
+        } else if (reported.insert(-1).second) {
+            warn(WarningFile::Calibration, data.calibration.lineOf(offset), 0,
+                 "the line ends with LF alone, which ends no entry, so it runs into the next "
+                 "line.");
+        }
+    }
+}
+
+void Examiner::lintCtrlZ(const SourceFile& file, WarningFile which) {
+    const std::size_t at = file.bytes.find(CtrlZ);
+    if (at == Text::npos || at + 1 == file.bytes.size()) return;
+    warn(which, file.lineOf(at), 0,
+         "a Ctrl-Z ends the data for torvel, so the " +
+             countText(static_cast<long long>(file.bytes.size() - at - 1), "byte", "bytes") +
+             " after it are never read.");
+}
+
+std::vector<Examiner::Line> Examiner::linesOf(const SourceFile& file) const {
+    std::vector<Line> lines;
+    const Text& b = file.bytes;
+    for (std::size_t k = 0; k < file.lineStarts.size(); ++k) {
+        const std::size_t start = file.lineStarts[k];
+        if (start >= b.size()) break;
+        const std::size_t end =
+            k + 1 < file.lineStarts.size() ? file.lineStarts[k + 1] : b.size();
+        std::size_t contentEnd = end;
+        while (contentEnd > start && (b[contentEnd - 1] == '\r' || b[contentEnd - 1] == '\n'))
+            --contentEnd;
+        const bool lone = end - contentEnd == 1 && b[contentEnd] == '\n';
+        lines.push_back({start, contentEnd, end, lone});
+    }
+    return lines;
+}
+
+bool Examiner::allBlank(const Text& b, std::size_t from, std::size_t to) const {
+    for (std::size_t i = from; i < to && i < b.size(); ++i)
+        if (b[i] != ' ') return false;
+    return true;
+}
+
+void Examiner::lintEmptyLines() {
+    const Text& b = data.results.bytes;
+    const std::size_t from = data.results.headerEnd;
+    const std::size_t dataEnd = std::min(b.find(CtrlZ), b.size());
+    std::vector<const Line*> among;
+    const Line* trailing = nullptr;
+    const std::vector<Line> lines = linesOf(data.results);
+    for (const Line& line : lines) {
+        if (line.start < from || line.start >= dataEnd || line.loneLineFeed) continue;
+        if (!allBlank(b, line.start, line.contentEnd)) continue;
+        bool last = true;
+        for (std::size_t i = line.end; i < dataEnd; ++i)
+            if (b[i] != ' ' && b[i] != '\r' && b[i] != '\n') last = false;
+        if (last) {
+            if (trailing == nullptr) trailing = &line;
+        } else {
+            among.push_back(&line);
+        }
+    }
+    if (!among.empty()) {
+        for (const RecordRead& read : data.reads)
+            if (read.start >= among[0]->start) {
+                shiftedFrom = std::min(shiftedFrom, read.number);
+                break;
+            }
+        Text text =
+            "an empty line among the records is read as a field of value 0, so every later "
+            "field of the file shifts by one place";
+        if (among.size() > 1)
+            text += "; " + countText(static_cast<long long>(among.size()) - 1,
+                                     "more empty line follows", "more empty lines follow");
+        warn(WarningFile::Results, data.results.lineOf(among[0]->start), 0, text + ".");
+    }
+    if (trailing != nullptr)
+        warn(WarningFile::Results, data.results.lineOf(trailing->start), 0,
+             "an empty line after the last record makes torvel begin one more record, which "
+             "the file ends inside of.");
+}
+
+void Examiner::lintTabs() {
+    const Text& b = data.results.bytes;
+    std::vector<int> lines;
+    const auto separates = [](char c) { return c == ',' || c == '\r' || c == '\n'; };
+    for (std::size_t i = data.results.headerEnd; i < b.size() && b[i] != CtrlZ; ++i) {
+        if (b[i] != '\t') continue;
+        std::size_t last = i;
+        while (last + 1 < b.size() && b[last + 1] == '\t') ++last;
+        const bool startOfField = i == 0 || separates(b[i - 1]);
+        const bool endOfField = last + 1 == b.size() || separates(b[last + 1]);
+        const bool nextToBlank =
+            (i > 0 && b[i - 1] == ' ') || (last + 1 < b.size() && b[last + 1] == ' ');
+        if (nextToBlank || (!startOfField && !endOfField)) {
+            const int line = data.results.lineOf(i);
+            if (lines.empty() || lines.back() != line) lines.push_back(line);
+        }
+        i = last;
+    }
+    if (lines.empty()) return;
+    Text text =
+        "a TAB separates no fields for torvel, so the fields of this line are not read as "
+        "they look and the later fields shift";
+    if (lines.size() > 1)
+        text += "; " +
+                countText(static_cast<long long>(lines.size()) - 1, "more line holds",
+                          "more lines hold") +
+                " such a TAB";
+    warn(WarningFile::Results, lines[0], 0, text + ".");
+}
+
+void Examiner::lintCalibrationEnd() {
+    const std::vector<Line> lines = linesOf(data.calibration);
+    if (lines.empty()) return;
+    const Line& last = lines.back();
+    const Text& b = data.calibration.bytes;
+    if (last.end == last.contentEnd && last.contentEnd > last.start &&
+        allBlank(b, last.start, last.contentEnd))
+        warn(WarningFile::Calibration, data.calibration.lineOf(last.start), 0,
+             "blanks after the last line end make torvel read one more entry, which finds "
+             "only the end of the file.");
+}
+
+}  // namespace torvel

@@ -1,0 +1,42 @@
+#include "measurement/run.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "textio/run_error.h"
+
+namespace torvel {
+
+namespace {
+
+constexpr Measurement EmptyRecord{};
+
+}  // namespace
+
+void Channel::storeName(const Text& text) {
+    const std::size_t kept = std::min<std::size_t>(text.size(), ChannelNameWidth);
+    std::memcpy(name, text.data(), kept);
+    std::memset(name + kept, ' ', ChannelNameWidth - kept);
+}
+
+Channel& Run::addChannel() {
+    if (channelCount == MaxChannels) raiseRunError(ErrSubscriptOutOfRange);
+    return channels[static_cast<std::size_t>(channelCount++)];
+}
+
+RecordPlace Run::addRecord(int channel) {
+    if (channel < 0 || channel >= MaxChannels) raiseRunError(ErrSubscriptOutOfRange);
+    std::vector<Measurement>& records = channels[static_cast<std::size_t>(channel)].records;
+    if (records.size() >= MaxRecordsPerChannel) raiseRunError(ErrSubscriptOutOfRange);
+    if (records.empty()) records.reserve(MaxRecordsPerChannel);
+    records.emplace_back();
+    return {channel, static_cast<int>(records.size()) - 1};
+}
+
+const Measurement& Run::recordAt(int channel, int index) const {
+    const std::vector<Measurement>& records = channels[static_cast<std::size_t>(channel)].records;
+    return static_cast<std::size_t>(index) < records.size() ? records[static_cast<std::size_t>(index)]
+                                                            : EmptyRecord;
+}
+
+}  // namespace torvel
