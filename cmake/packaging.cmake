@@ -1,5 +1,5 @@
 # The Debian package: cpack -G DEB in the build directory makes one .deb of the tools (both
-# programs, their manuals, the copyright and changelog). The library and headers are installed by
+# programs, their manuals, the copyright and changelog, and the Python module when it is built). The library and headers are installed by
 # cmake --install (component dev) but are not part of the package.
 set(TORVEL_MAINTAINER "TORVEL developers <torvel-maintainers@example.org>"
     CACHE STRING "The package's Maintainer field: a name and an address")
@@ -51,5 +51,9 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
 set(CPACK_COMPONENTS_ALL tools)
+# With the Python module built, the package carries it too (and CPack computes what it needs).
+if(TORVEL_PYTHON)
+    list(APPEND CPACK_COMPONENTS_ALL python)
+endif()
 set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS OFF)
 include(CPack)

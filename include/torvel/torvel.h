@@ -23,11 +23,31 @@ struct RunOutcome {
     int status = 0;
     std::string console;  // every byte written to the standard output
     std::string output;   // the output file after the run; empty when it was not written
+    // The run-time error that ended the run, read from its report on the console; 0 and empty
+    // when there was none. (Should closing the files fail as well, the console shows a second
+    // report; these name the first.)
+    int errorNumber = 0;
+    std::string errorMessage;
 };
 
 // Runs `torvel res.dat cal.dat out.txt` on the given file contents, entirely in memory: the
 // results and calibration bytes stand as the two input files of an otherwise empty working
 // directory, and the output file does not exist before the run.
 RunOutcome runOnContents(std::string_view results, std::string_view calibration);
+
+// One input file of a run: its bytes, held in memory, or a file name, opened on the real file
+// system by TORVEL's own rules, relative to the working directory (case-insensitive matching and
+// all, as the command line's words are).
+struct RunInput {
+    enum Kind { Contents, Name } kind = Contents;
+    std::string bytes;  // the contents, or the name as typed
+};
+
+// Runs `torvel results calibration outputFile` on the given inputs. The output file is kept in
+// memory, as is every input given as contents: the run reads real files but never creates, cuts
+// or writes one, and its console is captured, never a terminal. A name goes to the run as one
+// command-line word, so one that the command line cannot carry whole (empty, or holding a blank,
+// '#', CR or NUL) is refused with std::invalid_argument before anything is run.
+RunOutcome runOnInputs(const RunInput& results, const RunInput& calibration);
 
 }  // namespace torvel
