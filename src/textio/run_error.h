@@ -1,8 +1,9 @@
 // Run-time errors: the one way a run fails.
 //
 // A RunError is raised where the failure happens, by the operation that meets it, and is caught in
-// exactly one place, the end of the run (runSequence), which reports it on the console, closes all
-// files and ends. Nothing else catches it and nothing is retried.
+// exactly one place in a program: in torvel the end of the run (runSequence), which reports it on
+// the console, closes all files and ends; in torvel-check the reading of a data set, which keeps
+// it with the place it stopped. Nothing else catches it and nothing is retried.
 #pragma once
 
 #include <cstdint>
