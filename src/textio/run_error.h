@@ -6,8 +6,9 @@
 #pragma once
 
 #include <cstdint>
-#include <source_location>
 #include <string>
+
+#include "textio/portable.h"
 
 namespace torvel {
 
@@ -43,7 +44,7 @@ const char* runErrorMessage(int number);
 
 class RunError {
 public:
-    RunError(int number, std::source_location where);
+    RunError(int number, SourceLocation where);
 
     int number() const { return number_; }
     const char* message() const { return runErrorMessage(number_); }
@@ -59,6 +60,6 @@ private:
 
 // Abandons the operation in progress: never returns.
 [[noreturn]] void raiseRunError(int number,
-                                std::source_location where = std::source_location::current());
+                                SourceLocation where = SourceLocation::current());
 
 }  // namespace torvel
