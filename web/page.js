@@ -221,6 +221,7 @@
     const started = Date.now();
     setStatus('running', 'Running TORVEL and torvel-check…');
     $('stop').hidden = false;
+    $('rerun').hidden = true;
     const ticker = setInterval(() => {
       setStatus('running', `Running TORVEL and torvel-check… ${Math.floor((Date.now() - started) / 1000)} s`);
     }, 1000);
@@ -244,6 +245,7 @@
     }
     if (mine !== generation) return;  // a newer run has taken the page
     $('stop').hidden = true;
+    $('rerun').hidden = false;
     if (failure) {
       setStatus(failure instanceof RunStopped ? 'stopped' : 'failed',
                 `${failure.message} Nothing is shown for these files.`);
@@ -444,6 +446,7 @@
       runPage();
     });
     $('stop').addEventListener('click', stopPageRun);
+    $('rerun').addEventListener('click', runPage);
     $('output-name').addEventListener('input', () => { outputNameChosen = true; });
     $('save').addEventListener('submit', download);
   }

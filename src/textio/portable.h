@@ -1,11 +1,15 @@
 // Three facilities of the C++20 library that an older library lacks (the one of the WebAssembly
 // build of the page): the source location, bit_cast and the scanning of a double with
-// from_chars. Where the library has them, these names are the standard facilities themselves;
-// the stand-ins are used only where they are missing, and give the same results.
+// from_chars. Where the library has them, the names in torvel are the standard facilities
+// themselves; the stand-ins in torvel::fallback take their place only where they are missing.
+// The stand-ins are compiled everywhere, so that the native tests compare them with the standard.
 #pragma once
 
 #include <charconv>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <string>
 #include <system_error>
 #include <version>
 
@@ -15,17 +19,11 @@
 #if defined(__cpp_lib_bit_cast)
 #include <bit>
 #endif
-#if !defined(__cpp_lib_to_chars)
-#include <cmath>
-#include <cstdlib>
-#include <string>
-#endif
 
 namespace torvel {
 
-#if defined(__cpp_lib_source_location)
-using SourceLocation = std::source_location;
-#else
+namespace fallback {
+
 // The two members that error addresses use, filled at the call site as the standard one is.
 class SourceLocation {
 public:
@@ -43,26 +41,17 @@ private:
     const char* file_ = "";
     std::uint_least32_t line_ = 0;
 };
-#endif
 
 template <class To, class From>
 constexpr To bitCast(const From& from) noexcept {
-#if defined(__cpp_lib_bit_cast)
-    return std::bit_cast<To>(from);
-#else
     return __builtin_bit_cast(To, from);
-#endif
 }
 
-// std::from_chars for a double in the general format.
+// from_chars of a double in the general format. strtod of the C locale rounds correctly; it
+// reports a range error also for an exact subnormal, so the range is judged as from_chars judges
+// it: by an infinite result, or by a zero from digits that are not all zero. strtod also takes
+// leading blanks, a plus sign and hex forms, which the callers never give.
 inline std::from_chars_result fromChars(const char* first, const char* last, double& value) {
-#if defined(__cpp_lib_to_chars)
-    return std::from_chars(first, last, value);
-#else
-    // strtod of the C locale rounds correctly; it reports a range error also for an exact
-    // subnormal, so the range is judged as from_chars judges it: by an infinite result, or by a
-    // zero from digits that are not all zero. strtod also takes a sign, blanks and hex forms that
-    // from_chars does not, which the callers never give.
     const std::string text(first, last);
     char* end = nullptr;
     const double scanned = std::strtod(text.c_str(), &end);
@@ -75,6 +64,30 @@ inline std::from_chars_result fromChars(const char* first, const char* last, dou
         return {first + used, std::errc::result_out_of_range};
     value = scanned;
     return {first + used, std::errc()};
+}
+
+}  // namespace fallback
+
+#if defined(__cpp_lib_source_location)
+using SourceLocation = std::source_location;
+#else
+using fallback::SourceLocation;
+#endif
+
+template <class To, class From>
+constexpr To bitCast(const From& from) noexcept {
+#if defined(__cpp_lib_bit_cast)
+    return std::bit_cast<To>(from);
+#else
+    return fallback::bitCast<To>(from);
+#endif
+}
+
+inline std::from_chars_result fromChars(const char* first, const char* last, double& value) {
+#if defined(__cpp_lib_to_chars)
+    return std::from_chars(first, last, value);
+#else
+    return fallback::fromChars(first, last, value);
 #endif
 }
 
