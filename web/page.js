@@ -128,20 +128,29 @@
   }
 
   // torvel-check's report in its present text form: the run-time error paragraph and the
-  // warnings, which the page shows first. The one place that reads the report's layout.
+  // warnings, which the page shows first, each as one paragraph. The one place that reads the
+  // report's layout: a warning begins two blanks in, and its wrapped lines go on four blanks in.
   function checkFindings(report) {
     const lines = report.split('\n');
-    const found = [];
-    const error = lines.findIndex((line) => line.startsWith('Run-time error:'));
-    if (error >= 0) {
-      for (let i = error; i < lines.length && lines[i] !== ''; ++i) found.push(lines[i]);
-      found.push('');
+    const joined = (from, to) => lines.slice(from, to).map((line) => line.trim())
+      .join(' ').replace(/ {2,}/g, ' ');
+    let error = '';
+    const errorAt = lines.findIndex((line) => line.startsWith('Run-time error:'));
+    if (errorAt >= 0) {
+      const end = lines.indexOf('', errorAt);
+      error = joined(errorAt, end < 0 ? lines.length : end);
     }
-    const warnings = lines.findIndex((line) => /^Warnings\b/.test(line));
-    if (warnings >= 0) found.push(...lines.slice(warnings));
-    while (found.length > 0 && found[found.length - 1] === '') found.pop();
-    const count = warnings >= 0 ? /^Warnings \((\d+)\)/.exec(lines[warnings]) : null;
-    return { text: found.join('\n'), warnings: count ? Number(count[1]) : 0, error: error >= 0 };
+    const warnings = [];
+    const warningsAt = lines.findIndex((line) => /^Warnings \(\d+\)$/.test(line));
+    if (warningsAt >= 0) {
+      for (let i = warningsAt + 1; i < lines.length && lines[i] !== '';) {
+        let end = i + 1;
+        while (end < lines.length && lines[end].startsWith('    ')) ++end;
+        warnings.push(joined(i, end));
+        i = end;
+      }
+    }
+    return { error, warnings };
   }
 
   // ---- the page -----------------------------------------------------------------------------
@@ -180,7 +189,8 @@
       setNotes(role, notes);
     }
     const both = files.results && files.calibration;
-    if (both && files.calibration.bytes.length > files.results.bytes.length) {
+    if (both && files.results.bytes.length > 0 &&
+        files.calibration.bytes.length > files.results.bytes.length) {
       $('calibration-notes').append(Object.assign(document.createElement('li'), {
         className: 'warn',
         textContent: 'This file is larger than the results file: were the two given the other ' +
@@ -286,7 +296,7 @@
                          'were the two files given the other way round?';
     } else {
       note.className = 'table-note';
-      note.textContent = table.length ? '' : 'No output file was written.';
+      note.textContent = table.length ? '' : 'The output file is empty: TORVEL wrote nothing into it.';
     }
     $('save').hidden = table.length === 0;
     $('save-note').textContent = table.length ? `${formatSize(table.length)}, exactly as torvel ` +
@@ -335,17 +345,22 @@
     const findings = checkFindings(report);
     const words = CHECK_WORDS[reply.checkStatus] || 'an unknown outcome';
     let summary = `Exit status ${reply.checkStatus}: ${words}.`;
-    if (findings.warnings > 0) {
-      summary += ` ${findings.warnings} warning${findings.warnings === 1 ? '' : 's'}.`;
-    }
-    const errors = text(reply.reportErrors).trim();
-    if (errors) summary += ` ${errors.replace(/^torvel-check: /, '')}`;
+    const count = findings.warnings.length;
+    if (count > 0) summary += ` ${count} warning${count === 1 ? '' : 's'}.`;
+    const errors = text(reply.reportErrors).trim().replace(/^torvel-check: /, '');
+    if (errors) summary += ` ${errors[0].toUpperCase()}${errors.slice(1)}.`;
     const status = $('check-status');
     status.textContent = summary;
     status.className = `check-status ${reply.checkStatus === 0 ? 'clean' : 'warn'}`;
 
-    $('findings-part').hidden = findings.text === '';
-    $('findings').textContent = findings.text;
+    $('findings').hidden = !findings.error && count === 0;
+    $('finding-error').hidden = !findings.error;
+    $('finding-error').textContent = findings.error;
+    $('warnings').replaceChildren(...findings.warnings.map((warning) => {
+      const item = document.createElement('li');
+      item.textContent = warning;
+      return item;
+    }));
     $('report').textContent = report;
     $('report-part').open = false;
 

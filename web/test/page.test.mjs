@@ -86,9 +86,13 @@ describe('the example data set through the page', () => {
 
   test('shows torvel-check beside it: status, warnings, report and drift plot', async () => {
     assert.match(await page.textContent('#check-status'), /^Exit status 1: warnings.* 4 warnings\./);
-    const findings = await page.textContent('#findings');
-    assert.match(findings, /^Warnings \(4\)/);
-    assert.match(findings, /results\.dat line 3, record 1: 2 CO2 samples come before its first reference/);
+    const warnings = await page.locator('#warnings li').allTextContents();
+    assert.equal(warnings.length, 4);
+    // Each warning as one paragraph, however the report wraps it.
+    assert.equal(warnings[0], 'results.dat line 3, record 1: 2 CO2 samples come before its first ' +
+                              'reference (line 7), so they get no concentration and their cells in ' +
+                              'the table are 0.');
+    assert.equal(await page.isVisible('#finding-error'), false);
     assert.match(await page.textContent('#report'), /^torvel-check: results\.dat and calconc\.dat, as torvel reads them/);
     const plot = await page.evaluate(async () => {
       const image = document.getElementById('plot');
@@ -174,8 +178,25 @@ describe('bad input gets a clear message', () => {
     assert.match(await page.textContent('#status'),
                  /^A run-time error ended the run \(exit status 1\): Input past end of file in module TORVEL at address [0-9A-F:]+\. TORVEL wrote no table\.$/);
     assert.match(await page.textContent('#console'), /Input past end of file/);
-    assert.match(await page.textContent('#findings'), /^Run-time error: torvel stops reading empty\.dat at the end of the file/);
+    assert.match(await page.textContent('#finding-error'),
+                 /^Run-time error: torvel stops reading empty\.dat at the end of the file, after line 0, byte offset 0, in its header \(lines 1 and 2\), with Input past end of file in module TORVEL at address [0-9A-F:]+ so it writes no table\.$/);
+    assert.match(await page.textContent('#check-status'), /No plot, since torvel would stop with a run-time error\.$/);
     assert.equal(await page.isVisible('#save'), false);
+  });
+
+  test('two files dropped at once: the larger is taken for the results', async () => {
+    await page.reload();
+    const transfer = await page.evaluateHandle((contents) => {
+      const decode = (text) => Uint8Array.from(atob(text), (c) => c.charCodeAt(0));
+      const data = new DataTransfer();
+      data.items.add(new File([decode(contents[0])], 'calconc.dat'));
+      data.items.add(new File([decode(contents[1])], 'results.dat'));
+      return data;
+    }, [fs.readFileSync(example('calconc.dat')).toString('base64'),
+        fs.readFileSync(example('results.dat')).toString('base64')]);
+    await runAfter(page, () => page.dispatchEvent('#calibration-drop', 'drop', { dataTransfer: transfer }));
+    assert.match(await page.textContent('#status'), /19 rows from results\.dat and calconc\.dat/);
+    assert.match(await page.textContent('#results-notes'), /Two files were dropped at once/);
   });
 
   test('a binary file', async () => {
@@ -197,7 +218,7 @@ describe('bad input gets a clear message', () => {
     assert.match(await page.textContent('#status'), /exit status 0\): 0 rows/);
     assert.match(await page.textContent('#table-note'), /header line and no rows.*other way round/);
     // torvel-check's finding: the name of the only channel is the whole first line of the file.
-    assert.match(await page.textContent('#findings'), /the channel name "CO2 400\.12" holds a blank/);
+    assert.match(await page.textContent('#warnings'), /the channel name "CO2 400\.12" holds a blank/);
 
     await runAfter(page, () => page.click('#swap'));
     assert.match(await page.textContent('#status'), /19 rows from results\.dat and calconc\.dat/);
