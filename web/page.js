@@ -212,7 +212,7 @@
 
   // A name that the check can use as it is: a short plain file name, as TORVEL's file names go.
   function checkName(file, fallback, other) {
-    const plain = /^[A-Za-z0-9_-]{1,8}(\.[A-Za-z0-9_-]{1,3})?$/;
+    const plain = /^[A-Za-z0-9][A-Za-z0-9_-]{0,7}(\.[A-Za-z0-9_-]{1,3})?$/;
     if (!plain.test(file.name)) return fallback;
     if (other && other.name.toLowerCase() === file.name.toLowerCase()) return fallback;
     return file.name;
@@ -238,13 +238,16 @@
     let reply = null;
     let failure = null;
     try {
-      const resultsName = checkName(results, 'results.dat', calibration);
-      const calibrationName = checkName(calibration, 'calconc.dat', results);
+      let resultsName = checkName(results, 'results.dat', calibration);
+      let calibrationName = checkName(calibration, 'calconc.dat', results);
+      if (resultsName.toLowerCase() === calibrationName.toLowerCase()) {
+        [resultsName, calibrationName] = ['results.dat', 'calconc.dat'];
+      }
       reply = await enqueue({
         results: results.bytes,
         calibration: calibration.bytes,
-        resultsName: resultsName === calibrationName ? 'results.dat' : resultsName,
-        calibrationName: resultsName === calibrationName ? 'calconc.dat' : calibrationName,
+        resultsName,
+        calibrationName,
         withCheck: true,
         forPage: true,
       });

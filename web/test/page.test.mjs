@@ -103,6 +103,24 @@ describe('the example data set through the page', () => {
   });
 });
 
+describe('file names', () => {
+  test('a name that is no plain short file name stands as results.dat or calconc.dat in the report', async () => {
+    await give(page, file('-r.dat', fs.readFileSync(example('results.dat'))),
+               file('calibration of May.txt', fs.readFileSync(example('calconc.dat'))));
+    assert.match(await page.textContent('#status'), /19 rows from -r\.dat and calibration of May\.txt/);
+    assert.match(await page.textContent('#report'), /^torvel-check: results\.dat and calconc\.dat, as torvel reads them/);
+    assert.equal(await page.inputValue('#output-name'), '-r-table.txt');
+  });
+
+  test('names that meet, ignoring case: both stand as results.dat and calconc.dat', async () => {
+    // CALCONC.DAT is plain, the other is not and would stand as calconc.dat.
+    await give(page, file('CALCONC.DAT', fs.readFileSync(example('results.dat'))),
+               file('calibration of May.txt', fs.readFileSync(example('calconc.dat'))));
+    assert.match(await page.textContent('#status'), /19 rows/);
+    assert.match(await page.textContent('#report'), /^torvel-check: results\.dat and calconc\.dat/);
+  });
+});
+
 describe('window.torvelRun', () => {
   test('gives the native torvel\'s status, console and table on 300 generated data sets', async () => {
     const binary = nativeBinary();
