@@ -15,8 +15,8 @@
 
 #include <bit>
 #include <cstdint>
-#include <source_location>
 
+#include "textio/portable.h"
 #include "textio/run_error.h"
 #include "textio/text.h"
 
@@ -40,7 +40,7 @@ public:
 
     // Rounds to the nearest single, ties to even; the fault of a value too large for a single
     // names `where`.
-    float toSingle(std::source_location where = std::source_location::current()) const;
+    float toSingle(SourceLocation where = SourceLocation::current()) const;
 
     // The 80-bit memory form of the format, for tests that compare with the hardware format:
     // sign and biased exponent, and the significand with its explicit leading bit. fromBits
@@ -104,10 +104,10 @@ private:
 };
 
 inline Extended::Extended(float value)
-    : negative_(std::bit_cast<std::uint32_t>(value) >> 31 != 0),
+    : negative_(bitCast<std::uint32_t>(value) >> 31 != 0),
       exponent_(MinExponent),
       significand_(0) {
-    const auto bits = std::bit_cast<std::uint32_t>(value);
+    const auto bits = bitCast<std::uint32_t>(value);
     const int biased = static_cast<int>((bits >> 23) & 0xFF);
     const std::uint64_t mantissa = bits & 0x7FFFFF;
     if (biased != 0 && biased != 0xFF) [[likely]] {
@@ -288,7 +288,7 @@ inline Extended Extended::roundAnyWide(bool negative, int exponent, Wide wide, b
                            remainder != (long65 || !nextBit ? 0 : toNext));
 }
 
-[[gnu::always_inline]] inline float Extended::toSingle(std::source_location where) const {
+[[gnu::always_inline]] inline float Extended::toSingle(SourceLocation where) const {
     const std::uint32_t sign = negative_ ? 0x80000000u : 0u;
     // The common case, a normal single: 24 bits kept, the exponent field from the exponent; a
     // carry out of the 24 bits steps the exponent field up by itself.
@@ -298,18 +298,18 @@ inline Extended Extended::roundAnyWide(bool negative, int exponent, Wide wide, b
             (static_cast<std::uint32_t>(exponent_ + 126) << 23) +
             static_cast<std::uint32_t>(kept + roundingUp(kept, significand_ << 24, false));
         if (magnitude >= 0x7F800000) raiseRunError(ErrOverflow, where);
-        return std::bit_cast<float>(magnitude | sign);
+        return bitCast<float>(magnitude | sign);
     }
-    if (isZero()) return std::bit_cast<float>(sign);
+    if (isZero()) return bitCast<float>(sign);
     const Extended n = normalized();
     if (n.exponent_ > 127) raiseRunError(ErrOverflow, where);
     // A subnormal single or zero: the last place stays 2^-149.
     const int drop = 40 - 126 - n.exponent_;
-    if (drop > 64) return std::bit_cast<float>(sign);
+    if (drop > 64) return bitCast<float>(sign);
     const std::uint64_t kept = drop == 64 ? 0 : n.significand_ >> drop;
     const std::uint64_t rest = n.significand_ << (64 - drop);
     // Rounding up to 2^-126 gives the smallest normal's bits by itself.
-    return std::bit_cast<float>(static_cast<std::uint32_t>(kept + roundingUp(kept, rest, false)) |
+    return bitCast<float>(static_cast<std::uint32_t>(kept + roundingUp(kept, rest, false)) |
                                 sign);
 }
 

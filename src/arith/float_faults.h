@@ -4,16 +4,15 @@
 // RunError 6. Results too small become subnormals or zero.
 #pragma once
 
-#include <source_location>
-
 #include "arith/extended.h"
+#include "textio/portable.h"
 
 namespace torvel {
 
 Extended checkedDivide(Extended dividend, Extended divisor,
-                       std::source_location where = std::source_location::current());
+                       SourceLocation where = SourceLocation::current());
 
 // Rounds to single, as every store into a single field or working value does.
-float storeSingle(Extended value, std::source_location where = std::source_location::current());
+float storeSingle(Extended value, SourceLocation where = SourceLocation::current());
 
 }  // namespace torvel

@@ -1,10 +1,10 @@
 #include "calibration/channel_walk.h"
 
 #include <cstdint>
-#include <source_location>
 
 #include "arith/float_faults.h"
 #include "measurement/record_type.h"
+#include "textio/portable.h"
 
 namespace torvel {
 
@@ -20,14 +20,14 @@ Extended timeDifference(Int32 later, Int32 earlier) {
 // The weighted-sum form, never a start value plus a weighted difference: the two give different
 // roundings.
 float interpolate(float atPrev, float atNext, float wPrev, float wNext,
-                  std::source_location where = std::source_location::current()) {
+                  SourceLocation where = SourceLocation::current()) {
     return storeSingle(Extended{atPrev} * Extended{wPrev} + Extended{atNext} * Extended{wNext},
                        where);
 }
 
 // The ratio is formed before the product, and the product is rounded once.
 float applyRatio(float numerator, float denominator, float conc,
-                 std::source_location where = std::source_location::current()) {
+                 SourceLocation where = SourceLocation::current()) {
     return storeSingle(checkedDivide(numerator, denominator, where) * Extended{conc}, where);
 }
 

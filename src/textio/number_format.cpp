@@ -1,9 +1,10 @@
 #include "textio/number_format.h"
 
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <utility>
+
+#include "textio/portable.h"
 
 namespace torvel {
 
@@ -68,7 +69,7 @@ struct DecimalNumber {
 // The exact value of a finite, non-zero single's magnitude. Every single is m * 2^k with m below
 // 2^24, so its expansion is finite: m * 2^k for k >= 0, and m * 5^-k / 10^-k for k < 0.
 DecimalNumber exactMagnitude(float value) {
-    const std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
+    const std::uint32_t bits = bitCast<std::uint32_t>(value);
     const int biasedExponent = static_cast<int>((bits >> 23) & 0xFF);
     std::uint32_t mantissa = bits & 0x7FFFFF;
     int exponent = -149;

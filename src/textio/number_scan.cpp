@@ -5,8 +5,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <system_error>
 
+#include "textio/portable.h"
 #include "textio/run_error.h"
 
 namespace torvel {
@@ -83,7 +83,7 @@ double scaleDecimal(std::uint64_t significand, int digits, long exponent) {
     p = std::to_chars(p, buffer + sizeof buffer, exponent).ptr;
 
     double value = 0.0;
-    const auto result = std::from_chars(buffer, p, value);
+    const auto result = fromChars(buffer, p, value);
     if (result.ec == std::errc::result_out_of_range) {
         // Out of range leaves the value alone; the place of the leading digit tells which side.
         if (exponent + digits - 1 > 0) raiseRunError(ErrOverflow);

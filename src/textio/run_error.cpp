@@ -66,7 +66,7 @@ const char* runErrorMessage(int number) {
     return "Unprintable error";
 }
 
-RunError::RunError(int number, std::source_location where)
+RunError::RunError(int number, SourceLocation where)
     : number_(number),
       segment_(digestFileName(where.file_name())),
       offset_(static_cast<std::uint16_t>(where.line())) {}
@@ -77,6 +77,6 @@ std::string RunError::location() const {
     return text;
 }
 
-void raiseRunError(int number, std::source_location where) { throw RunError(number, where); }
+void raiseRunError(int number, SourceLocation where) { throw RunError(number, where); }
 
 }  // namespace torvel

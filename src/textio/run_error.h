@@ -7,8 +7,9 @@
 #pragma once
 
 #include <cstdint>
-#include <source_location>
 #include <string>
+
+#include "textio/portable.h"
 
 namespace torvel {
 
@@ -44,7 +45,7 @@ const char* runErrorMessage(int number);
 
 class RunError {
 public:
-    RunError(int number, std::source_location where);
+    RunError(int number, SourceLocation where);
 
     int number() const { return number_; }
     const char* message() const { return runErrorMessage(number_); }
@@ -60,6 +61,6 @@ private:
 
 // Abandons the operation in progress: never returns.
 [[noreturn]] void raiseRunError(int number,
-                                std::source_location where = std::source_location::current());
+                                SourceLocation where = SourceLocation::current());
 
 }  // namespace torvel
