@@ -45,6 +45,16 @@ void finishCopy(TextReader* reader, SourceFile& file) {
     findLines(file);
 }
 
+// Resolving the name again raises the same error, now with the rule it breaks.
+BadName whyBadName(Host& host, const Text& name) {
+    BadName why;
+    try {
+        resolveName(host, name, &why);
+    } catch (const RunError&) {
+    }
+    return why;
+}
+
 }  // namespace
 
 DataSet readDataSet(Host& host, const Text& resultsName, const Text& calibrationName) {
@@ -59,6 +69,7 @@ DataSet readDataSet(Host& host, const Text& resultsName, const Text& calibration
     TextReader* calibration = nullptr;
     TextReader* current = nullptr;
     std::size_t begun = 0;
+    int field = 0;
     RecordPlace computing;
     try {
         results = &run.files.openReader(resultsName);
@@ -78,7 +89,7 @@ DataSet readDataSet(Host& host, const Text& resultsName, const Text& calibration
             read.number = static_cast<int>(data.reads.size()) + 1;
             begun = read.start = data.results.skipBlanks(results->consumedBytes());
             read.referenceDayBefore = run.referenceDay;
-            const RecordPlace place = readResultsRecord(run, *results);
+            const RecordPlace place = readResultsRecord(run, *results, &field);
             read.channel = place.channel;
             read.index = place.index;
             read.end = results->consumedBytes();
@@ -105,6 +116,11 @@ DataSet readDataSet(Host& host, const Text& resultsName, const Text& calibration
         ReadFailure failure{error, phase};
         failure.offset = current != nullptr ? current->consumedBytes() : 0;
         failure.begun = begun;
+        if (phase == Phase::Records) failure.field = field;
+        if (error.number() == ErrBadFileName &&
+            (phase == Phase::OpenResults || phase == Phase::OpenCalibration))
+            failure.badName =
+                whyBadName(host, phase == Phase::OpenResults ? resultsName : calibrationName);
         if (phase == Phase::Compute) {
             const RecordStanding s = walkChannel(data.records(computing.channel))
                 [static_cast<std::size_t>(computing.index)];

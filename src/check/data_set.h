@@ -16,6 +16,7 @@
 #include "calibration/calibration_reader.h"
 #include "host/host.h"
 #include "measurement/run.h"
+#include "textio/files.h"
 #include "textio/run_error.h"
 #include "textio/text.h"
 
@@ -61,6 +62,8 @@ struct ReadFailure {
     Phase phase;
     std::size_t offset = 0;  // where reading stood in the file of the phase
     std::size_t begun = 0;   // where the record or entry being read began
+    int field = 0;           // a record's field being read, from 1; 0 once all 16 were read
+    BadName badName = {};    // for RunError 64 on opening: the rule the name breaks
     // For a failure of the computation: the record it met and its two references.
     int channel = -1;
     int index = -1;
