@@ -90,6 +90,8 @@ Text rowsText(const std::vector<int>& rows) {
     for (std::size_t k = 0; k < rows.size();) {
         std::size_t end = k;
         while (end + 1 < rows.size() && rows[end + 1] == rows[end] + 1) ++end;
+        // Two in a row are named each; three or more as a span.
+        if (end == k + 1) end = k;
         spans.push_back(end == k ? std::to_string(rows[k])
                                  : std::to_string(rows[k]) + " to " + std::to_string(rows[end]));
         k = end + 1;

@@ -25,7 +25,8 @@ Text quotedText(const Text& text);
 // "a", "a and b", "a, b and c".
 Text joinedText(const std::vector<Text>& parts, const Text& last = " and ");
 
-// Table rows, from 1, in ascending order: 'row 4', 'rows 3 to 19', 'rows 1, 3 and 5 to 9'.
+// Table rows, from 1, in ascending order: 'row 4', 'rows 1 and 2', 'rows 3 to 19',
+// 'rows 1, 3 and 5 to 9'.
 Text rowsText(const std::vector<int>& rows);
 
 // A difference with its sign and four significant digits: '+0.01234', '-0.00002500', '0'.

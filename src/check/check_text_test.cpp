@@ -41,7 +41,8 @@ TEST(CheckText, RowsAsSpans) {
         {{4}, "row 4"},
         {{3, 4, 5}, "rows 3 to 5"},
         {{1, 3, 5, 6, 7, 8, 9}, "rows 1, 3 and 5 to 9"},
-        {{2, 3, 7}, "rows 2 to 3 and 7"},
+        {{2, 3, 7}, "rows 2, 3 and 7"},
+        {{1, 2}, "rows 1 and 2"},
     };
     for (const auto& [rows, text] : cases) EXPECT_EQ(rowsText(rows), text);
 }

@@ -93,7 +93,7 @@ const Trap Traps[] = {
      "after-last-reference",
      "1 CO2 sample and 1 CH4 sample come after their channel's last reference (lines 13 and 14)"},
     // CH4 starts on day 201 while CO2 began on day 200: CO2's later times fall by a day, so they
-    // go back, and every CH4 record is nearer to another CO2 record than to its own.
+    // go back, and CO2's first rows, a day from CH4's records, pair them with other moments.
     {"day-shift.dat",
      "clean-cal.dat",
      {{W, "unequal-records", R, 0},
@@ -118,9 +118,10 @@ const Trap Traps[] = {
       {Nt, "before-first-reference", R, 3},
       {Nt, "after-last-reference", R, 44}},
      "mispaired",
-     "this one lies 3 min 45 s from the CO2 record of the same index (line 5), while the CH4 "
-     "record on line 4 lies 1 min 15 s from it. CH4 has 1 record too few before here, or CO2 1 "
-     "too many, so rows 2 to 18 (17 rows) pair measurements of different moments."},
+     "this one lies 3 min 45 s after the CO2 record of the same index (line 5), but CH4 lies 1 "
+     "min 15 s after CO2 in their first records, so this one fits the CO2 record on line 6 "
+     "better. CH4 has 1 record too few before here, or CO2 1 too many, so rows 2 to 18 (17 rows) "
+     "pair measurements of different moments."},
     // Without its first CH4 record (line 4), every row is a cycle off.
     {"ch4-first-lost.dat",
      ExampleCal,
@@ -129,8 +130,8 @@ const Trap Traps[] = {
       {Nt, "before-first-reference", R, 3},
       {Nt, "after-last-reference", R, 44}},
      "mispaired",
-     "but only 1 min 15 s from the CO2 record on line 4. CH4 has 1 record too few before here, "
-     "or CO2 1 too many, so rows 1 to 18 (18 rows) pair"},
+     "this one fits the CO2 record on line 4 better. CH4 has 1 record too few before here, or "
+     "CO2 1 too many, so rows 1 to 18 (18 rows) pair"},
     {"ch4-lost.dat",
      ExampleCal,
      {{W, "unequal-records", R, 0},
@@ -222,6 +223,39 @@ TEST(Findings, MispairedRowsAreNamedAndMarked) {
         EXPECT_EQ(marked, r >= 1 && r <= 17) << "row " << r + 1;
         EXPECT_EQ(findings.marks[r][0] & Mispaired, 0u);
     }
+}
+
+// Channels measured one after the other in a cycle lie up to a cycle behind the first, nearer
+// to its next record than to their own, or ahead of it: that is no mispairing. A record lost
+// later is, from that record on.
+TEST(Findings, PairingAllowsForEachChannelsLag) {
+    const auto cycleRecords = [](int cycles, int lostCycle) {
+        std::vector<Text> lines;
+        for (int c = 0; c < cycles; ++c) {
+            const int type = c % 3 == 0 ? 1 : 2;
+            // CH4 10 s before CO2, N2O 45 s after it, in cycles of 60 s.
+            lines.push_back(recordLine(2, type, type == 1 ? "1.9" : "1.95", 60 * c + 50));
+            lines.push_back(recordLine(1, type, type == 1 ? "400" : "410", 60 * c + 60));
+            if (c != lostCycle)
+                lines.push_back(recordLine(3, type, type == 1 ? "0.33" : "0.34", 60 * c + 105));
+        }
+        return resultsText(lines, "CO2;CH4;N2O");
+    };
+    const Text calibration = "CO2 400\r\nCH4 1.9\r\nN2O 0.33\r\n";
+    const Findings steady = examine(readTexts(cycleRecords(10, -1), calibration));
+    EXPECT_EQ(findingOf(steady, "mispaired"), nullptr);
+    EXPECT_EQ(findingOf(steady, "unequal-records"), nullptr);
+
+    // N2O's record of the fifth cycle lost: its record of the sixth, on line 19, stands at the
+    // index of CO2's fifth; CO2's samples from there on are those of cycles 5, 6, 8 and 9 (cycles
+    // 1, 4 and 7 are references), rows 3 to 6.
+    const Findings lost = examine(readTexts(cycleRecords(10, 4), calibration));
+    const Finding* f = findingOf(lost, "mispaired");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->line, 19);
+    EXPECT_EQ(f->channels, (std::vector<int>{0, 2}));
+    EXPECT_EQ(f->rows, (std::vector<int>{3, 4, 5, 6}));
+    EXPECT_NE(f->text.find("N2O has 1 record too few before here"), Text::npos) << f->text;
 }
 
 struct Case {

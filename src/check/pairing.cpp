@@ -2,7 +2,12 @@
 // mispaired for a channel when that channel has another record nearer in time to the sample than
 // the record of the same index, or when that record is nearer in time to another record of the
 // first channel: a record lost or added in one channel moves every later pairing. The second
-// half finds the shift at its very start, where the first record of a channel is lost.
+// half finds a shift at its very start, where the first record of a channel is lost.
+//
+// Times are compared once the channel's lag behind the first channel is allowed for: channels
+// measured one after the other in a cycle lie up to a cycle behind the first, nearer to its next
+// record than to their own. The lag is that of the channels' first records, less whole cycles
+// of the first channel, so that records lost at the very start do not make it.
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
@@ -15,7 +20,13 @@ namespace torvel {
 
 namespace {
 
-long long distance(Int32 a, Int32 b) { return std::llabs(static_cast<long long>(a) - b); }
+long long distance(long long a, long long b) { return std::llabs(a - b); }
+
+// 'lies 3 min 45 s after', 'lies 10 s before', 'lies at the same time as'.
+Text offsetText(long long seconds) {
+    if (seconds == 0) return "lies at the same time as";
+    return "lies " + durationText(std::llabs(seconds)) + (seconds > 0 ? " after" : " before");
+}
 
 // The record nearest in time to t, by a search of the channel's times in order; of records as
 // near as the one of the same index, that one; of others equally near, the one nearest in index.
@@ -27,7 +38,7 @@ public:
         std::sort(byTime_.begin(), byTime_.end());
     }
 
-    int nearest(Int32 t, int same, Int32 sameTime) const {
+    int nearest(long long t, int same, long long sameTime) const {
         const long long limit = distance(sameTime, t);
         int found = same;
         long long best = limit;
@@ -40,8 +51,9 @@ public:
             }
             return true;
         };
-        const auto at =
-            std::lower_bound(byTime_.begin(), byTime_.end(), std::pair<Int32, int>{t, -1});
+        const auto at = std::lower_bound(
+            byTime_.begin(), byTime_.end(), t,
+            [](const std::pair<Int32, int>& record, long long time) { return record.first < time; });
         // The nearest lie on either side of t, at times that grow apart from it.
         for (auto it = at; it != byTime_.end() && consider(*it); ++it) {
         }
@@ -54,6 +66,17 @@ private:
     std::vector<std::pair<Int32, int>> byTime_;
 };
 
+// The first channel's cycle: the lower median of the steps between its records that go forward.
+long long cycleOf(const std::vector<Measurement>& records) {
+    std::vector<long long> steps;
+    for (std::size_t j = 1; j < records.size(); ++j)
+        if (records[j].timeSec > records[j - 1].timeSec)
+            steps.push_back(static_cast<long long>(records[j].timeSec) - records[j - 1].timeSec);
+    if (steps.empty()) return 0;
+    std::sort(steps.begin(), steps.end());
+    return steps[(steps.size() - 1) / 2];
+}
+
 }  // namespace
 
 void Examiner::examinePairing() {
@@ -62,7 +85,8 @@ void Examiner::examinePairing() {
     bool unequal = false;
     for (const ChannelSummary& s : findings.channels) {
         if (s.records == 0) continue;
-        if (!counted.empty() && s.records != findings.channels[static_cast<std::size_t>(counted[0])].records)
+        if (!counted.empty() &&
+            s.records != findings.channels[static_cast<std::size_t>(counted[0])].records)
             unequal = true;
         counted.push_back(s.channel);
     }
@@ -79,27 +103,29 @@ void Examiner::examinePairing() {
     }
 
     const std::vector<Measurement>& first = data.records(0);
+    if (first.empty()) return;
     // Table rows by record index of the first channel, from 1; 0 for no row.
     std::vector<int> rowOf(first.size(), 0);
     for (std::size_t r = 0; r < findings.rows.size(); ++r)
         rowOf[static_cast<std::size_t>(findings.rows[r])] = static_cast<int>(r) + 1;
-
+    const long long cycle = cycleOf(first);
     const NearestRecord firstSearch(first);
+    const auto t0 = [&](int k) -> long long { return first[static_cast<std::size_t>(k)].timeSec; };
+
     for (int ch = 1; ch < data.channelCount(); ++ch) {
         const std::vector<Measurement>& records = data.records(ch);
+        if (records.empty()) continue;
         ChannelSummary& s = findings.channels[static_cast<std::size_t>(ch)];
         const NearestRecord search(records);
+        const auto t = [&](int k) -> long long { return records[static_cast<std::size_t>(k)].timeSec; };
+        long long lag = t(0) - t0(0);
+        if (cycle > 0) lag -= lag / cycle * cycle;
         const int common = static_cast<int>(std::min(first.size(), records.size()));
-        // The channel's record nearest to the first channel's record k, and the first channel's
-        // record nearest to the channel's record k; both k when the pairing holds.
-        const auto nearestOfChannel = [&](int k) {
-            return search.nearest(first[static_cast<std::size_t>(k)].timeSec, k,
-                                  records[static_cast<std::size_t>(k)].timeSec);
-        };
-        const auto nearestOfFirst = [&](int k) {
-            return firstSearch.nearest(records[static_cast<std::size_t>(k)].timeSec, k,
-                                       first[static_cast<std::size_t>(k)].timeSec);
-        };
+        // The channel's record nearest to the moment of the first channel's record k, and the
+        // first channel's record nearest to the moment of the channel's record k; both k when
+        // the pairing holds.
+        const auto nearestOfChannel = [&](int k) { return search.nearest(t0(k) + lag, k, t(k)); };
+        const auto nearestOfFirst = [&](int k) { return firstSearch.nearest(t(k) - lag, k, t0(k)); };
         const auto mispaired = [&](int k) {
             return nearestOfChannel(k) != k || nearestOfFirst(k) != k;
         };
@@ -125,28 +151,23 @@ void Examiner::examinePairing() {
             s.mispairings.push_back(run);
 
             const Text one = label(ch), base = label(0);
-            const Int32 here = records[static_cast<std::size_t>(run.from)].timeSec;
-            const Int32 t = first[static_cast<std::size_t>(run.from)].timeSec;
             Text text = "from this " + one + " record on, " + one + "'s records are paired with " +
-                        base + " records of other moments: this one lies " +
-                        durationText(distance(here, t)) + " from the " + base +
+                        base + " records of other moments: this one " +
+                        offsetText(t(run.from) - t0(run.from)) + " the " + base +
                         " record of the same index (line " + std::to_string(lineOf(0, run.from)) +
-                        "), ";
+                        "), but " + one + " " + offsetText(lag) + " " + base +
+                        " in their first records, so ";
             int shift;
             if (run.nearest != run.from) {
                 shift = run.nearest - run.from;
-                text += "while the " + one + " record on line " +
-                        std::to_string(lineOf(ch, run.nearest)) + " lies " +
-                        durationText(distance(
-                            records[static_cast<std::size_t>(run.nearest)].timeSec, t)) +
-                        " from it.";
+                text += "the " + one + " record on line " +
+                        std::to_string(lineOf(ch, run.nearest)) + " fits that " + base +
+                        " record better.";
             } else {
                 const int other = nearestOfFirst(run.from);
                 shift = run.from - other;
-                text += "but only " +
-                        durationText(distance(first[static_cast<std::size_t>(other)].timeSec, here)) +
-                        " from the " + base + " record on line " +
-                        std::to_string(lineOf(0, other)) + ".";
+                text += "this one fits the " + base + " record on line " +
+                        std::to_string(lineOf(0, other)) + " better.";
             }
             const long long by = std::llabs(static_cast<long long>(shift));
             text += " " + one + " has " + countText(by, "record", "records") +
