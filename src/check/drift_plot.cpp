@@ -174,7 +174,7 @@ Text rectElement(double x, double y, double w, double h, const Text& attributes)
            "\" height=\"" + number(h) + "\" " + attributes + "/>";
 }
 
-constexpr unsigned Flagging = Mispaired | InLongGap | Extrapolated | Shifted;
+constexpr unsigned Flagging = Mispaired | InLongGap | Extrapolated | Shifted | Uncalibrated;
 
 // A difference with its sign and two significant digits, for a tick.
 Text shortDifference(double value) {
@@ -224,6 +224,7 @@ public:
             times.add(s.lowTime);
             times.add(s.highTime);
         }
+        anyTime_ = times.any;
         tLow_ = times.low;
         tHigh_ = times.high;
         if (tHigh_ - tLow_ < 60) {
@@ -388,6 +389,7 @@ private:
     }
 
     void timeGrid(double y0, double y1) {
+        if (!anyTime_) return;
         for (long long t : xTicks_.values) {
             const double x = xOf(static_cast<double>(t));
             const bool midnight = t % 86400 == 0;
@@ -694,6 +696,12 @@ private:
     }
 
     void timeAxis(double y1) {
+        if (!anyTime_) {
+            line(textElement(Left + PlotWidth / 2, y1 + 20, "no record, so no time",
+                             "class=\"empty\" text-anchor=\"middle\" font-style=\"italic\" "
+                             "fill=\"#b01c1c\""));
+            return;
+        }
         for (long long t : xTicks_.values) {
             const double x = xOf(static_cast<double>(t));
             line(lineElement(x, y1, x, y1 + 4, "stroke=\"#777\""));
@@ -713,6 +721,7 @@ private:
     const Findings& findings_;
     Text svg_;
     double y_ = 0;
+    bool anyTime_ = false;
     double tLow_ = 0;
     double tHigh_ = 0;
     TimeTicks xTicks_;

@@ -1,9 +1,32 @@
 #!/bin/sh
 # Renders torvel-check plots to PNG in headless Chromium, to look at them as a browser shows
-# them: every SVG given, each to a PNG beside it (or into OUTDIR with -o OUTDIR).
+# them: every SVG given, each to a PNG beside it (or into OUTDIR with -o OUTDIR); or, with
+# --data-sets, the plot of every data set of src/check/testdata/data-sets.txt, drawn by the
+# torvel-check given, as SVG and PNG into OUTDIR.
 #   src/check/plot_pngs.sh [-o OUTDIR] FILE.svg...
+#   src/check/plot_pngs.sh --data-sets TORVEL_CHECK OUTDIR
 # Chromium is found on PATH (chromium, chromium-browser or google-chrome), or given as CHROMIUM.
 set -eu
+if [ "${1:-}" = "--data-sets" ]; then
+    [ $# -eq 3 ] || { echo "usage: $0 --data-sets TORVEL_CHECK OUTDIR" >&2; exit 2; }
+    check=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
+    mkdir -p "$3"
+    out=$(cd "$3" && pwd)
+    script=$(cd "$(dirname "$0")" && pwd)/$(basename "$0")
+    cd "$(dirname "$0")/../.."
+    svgs=""
+    while IFS=$(printf '\t') read -r results calibration; do
+        case "$results" in '#'* | '') continue ;; esac
+        name=$(basename "${results%.*}")-$(basename "${calibration%.*}")
+        # A data set that torvel stops on has no plot.
+        if "$check" --plot "$out/$name.svg" "$results" "$calibration" >/dev/null 2>&1 ||
+            [ -e "$out/$name.svg" ]; then
+            svgs="$svgs $out/$name.svg"
+        fi
+    done < src/check/testdata/data-sets.txt
+    # shellcheck disable=SC2086
+    exec "$script" $svgs
+fi
 outdir=""
 if [ "${1:-}" = "-o" ]; then
     outdir=$2
