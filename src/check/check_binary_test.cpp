@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -40,8 +41,8 @@ const std::string Data = "src/check/testdata/";
 class TemporaryDirectory {
 public:
     TemporaryDirectory() {
-        char name[] = "/tmp/torvel-check-test.XXXXXX";
-        path_ = mkdtemp(name) != nullptr ? name : "";
+        std::string name = (std::filesystem::temp_directory_path() / "torvel-check-test.XXXXXX");
+        path_ = mkdtemp(name.data()) != nullptr ? name : "";
     }
     ~TemporaryDirectory() {
         if (!path_.empty()) std::system(("rm -rf '" + path_ + "'").c_str());
