@@ -1,5 +1,7 @@
 #include "check/check_options.h"
 
+#include "check/check_text.h"
+#include "run/command_tail.h"
 #include "textio/words.h"
 
 namespace torvel {
@@ -17,14 +19,14 @@ bool endsWith(const Text& text, const Text& suffix) {
 
 }  // namespace
 
-// torvel splits its command line at blanks and ends it at '#', CR or NUL.
+// The name must come out of torvel's own reading of a command line as the one word it was.
 std::optional<UsageProblem> checkFileName(const Text& name) {
     if (name.empty()) return UsageProblem{"a file name is empty"};
-    for (char c : Text(" #\r")) {
-        if (name.find(c) != Text::npos)
-            return UsageProblem{"torvel cannot be given the file name '" + name +
-                                "': its command line ends a name at a blank, '#' or CR"};
-    }
+    Text words[WordSlots];
+    const Int16 count = splitWords(typedCommandTail(commandLineText({name})), words, MaxWords);
+    if (count != 1 || words[0] != name)
+        return UsageProblem{"torvel cannot be given the file name '" + shownText(name) +
+                            "': its command line ends a name at a blank, '#', CR or NUL"};
     return std::nullopt;
 }
 

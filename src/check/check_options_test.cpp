@@ -78,8 +78,10 @@ TEST(CheckOptions, UsageProblems) {
         {{"--summary", "l.txt", "--plot", "p.svg"}, "--summary draws no plot"},
         {{"", "c.dat"}, "a file name is empty"},
         // torvel's command line would cut these names, so it would not read these files.
-        {{"my results.dat", "c.dat"}, "a blank, '#' or CR"},
-        {{"r.dat", "cal#2.dat"}, "a blank, '#' or CR"},
+        {{"my results.dat", "c.dat"}, "a blank, '#', CR or NUL"},
+        {{"r.dat", "cal#2.dat"}, "a blank, '#', CR or NUL"},
+        {{"r.dat", "c\r.dat"}, "a blank, '#', CR or NUL"},
+        {{Text("r\0.dat", 6), "c.dat"}, "a blank, '#', CR or NUL"},
     };
     for (const auto& [arguments, expected] : cases) {
         CheckOptions options;
