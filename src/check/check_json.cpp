@@ -1,7 +1,7 @@
 #include "check/check_json.h"
 
+#include <charconv>
 #include <cstdio>
-#include <cstdlib>
 
 #include "check/flags_table.h"
 #include "report/table_writer.h"
@@ -39,12 +39,10 @@ Text jsonString(const Text& text) {
 }
 
 Text jsonNumber(float value) {
+    // The shortest form that reads back as the same single; never an infinity or a NaN.
     char buffer[32];
-    for (int digits = 1; digits <= 9; ++digits) {
-        std::snprintf(buffer, sizeof buffer, "%.*g", digits, static_cast<double>(value));
-        if (std::strtof(buffer, nullptr) == value) break;
-    }
-    return buffer;
+    const std::to_chars_result end = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return Text(buffer, end.ptr);
 }
 
 namespace {
