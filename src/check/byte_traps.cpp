@@ -1,10 +1,9 @@
-#include "check/examiner.h"
-
 #include <algorithm>
 #include <iterator>
 #include <set>
 
 #include "check/check_text.h"
+#include "check/examiner.h"
 
 namespace torvel {
 
@@ -28,10 +27,10 @@ void Examiner::lintResultsLineFeeds() {
         "the line ends with LF alone, which ends no line and no field for torvel, so it runs "
         "into the next one";
     if (at.size() > 1)
-        text += "; " +
-                countText(static_cast<long long>(at.size()) - 1, "more line ends",
-                          "more lines end") +
-                " so";
+        text +=
+            "; " +
+            countText(static_cast<long long>(at.size()) - 1, "more line ends", "more lines end") +
+            " so";
     add(Grade::Warning, "lf-line-end", FindingFile::Results, data.results.lineOf(at[0]), 0,
         text + ".");
 }
@@ -42,9 +41,9 @@ void Examiner::lintCalibrationLineFeeds() {
     for (std::size_t offset : at) {
         // The entries stand in file order: the one that holds the offset is the last that
         // begins at or before it.
-        const auto after = std::upper_bound(
-            data.entries.begin(), data.entries.end(), offset,
-            [](std::size_t o, const EntryRead& entry) { return o < entry.start; });
+        const auto after =
+            std::upper_bound(data.entries.begin(), data.entries.end(), offset,
+                             [](std::size_t o, const EntryRead& entry) { return o < entry.start; });
         const EntryRead* holder = nullptr;
         if (after != data.entries.begin() && offset < std::prev(after)->end)
             holder = &*std::prev(after);
@@ -69,9 +68,9 @@ void Examiner::lintCtrlZ(const SourceFile& file, FindingFile which) {
     const std::size_t at = file.bytes.find(CtrlZ);
     if (at == Text::npos || at + 1 == file.bytes.size()) return;
     add(Grade::Warning, "ctrl-z", which, file.lineOf(at), 0,
-         "a Ctrl-Z ends the data for torvel, so the " +
-             countText(static_cast<long long>(file.bytes.size() - at - 1), "byte", "bytes") +
-             " after it are never read.");
+        "a Ctrl-Z ends the data for torvel, so the " +
+            countText(static_cast<long long>(file.bytes.size() - at - 1), "byte", "bytes") +
+            " after it are never read.");
 }
 
 std::vector<Examiner::Line> Examiner::linesOf(const SourceFile& file) const {
@@ -80,8 +79,7 @@ std::vector<Examiner::Line> Examiner::linesOf(const SourceFile& file) const {
     for (std::size_t k = 0; k < file.lineStarts.size(); ++k) {
         const std::size_t start = file.lineStarts[k];
         if (start >= b.size()) break;
-        const std::size_t end =
-            k + 1 < file.lineStarts.size() ? file.lineStarts[k + 1] : b.size();
+        const std::size_t end = k + 1 < file.lineStarts.size() ? file.lineStarts[k + 1] : b.size();
         std::size_t contentEnd = end;
         while (contentEnd > start && (b[contentEnd - 1] == '\r' || b[contentEnd - 1] == '\n'))
             --contentEnd;
@@ -120,11 +118,11 @@ void Examiner::lintEmptyLines() {
     }
     if (!among.empty()) {
         const int line = data.results.lineOf(among[0]->start);
-        const auto first = std::lower_bound(
-            data.reads.begin(), data.reads.end(), among[0]->start,
-            [](const RecordRead& read, std::size_t o) { return read.start < o; });
-        const int number = first != data.reads.end() ? first->number
-                                                     : static_cast<int>(data.reads.size()) + 1;
+        const auto first =
+            std::lower_bound(data.reads.begin(), data.reads.end(), among[0]->start,
+                             [](const RecordRead& read, std::size_t o) { return read.start < o; });
+        const int number =
+            first != data.reads.end() ? first->number : static_cast<int>(data.reads.size()) + 1;
         if (number < shiftedFrom) {
             shiftedFrom = number;
             shiftLine = line;

@@ -96,10 +96,11 @@ TEST(CheckBinary, TheRecipeRunsTorvelOnTheExample) {
     const std::string table = directory.path() + "/table.txt";
     const CheckRun run = runShell(
         "\"$TORVEL_CHECK\" examples/results.dat examples/calconc.dat >/dev/null && "
-        "\"$TORVEL\" examples/results.dat examples/calconc.dat '" + table + "'");
+        "\"$TORVEL\" examples/results.dat examples/calconc.dat '" +
+        table + "'");
     EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_EQ(contentOf(table), contentOf(std::string(TORVEL_SOURCE_DIR) +
-                                          "/examples/expected-table.txt"));
+    EXPECT_EQ(contentOf(table),
+              contentOf(std::string(TORVEL_SOURCE_DIR) + "/examples/expected-table.txt"));
     const std::string other = directory.path() + "/other.txt";
     const CheckRun stopped = runShell("\"$TORVEL_CHECK\" " + Data + "clean.dat " + Data +
                                       "cal-unmatched.dat >/dev/null && \"$TORVEL\" " + Data +

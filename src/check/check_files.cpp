@@ -9,15 +9,24 @@ namespace {
 
 Text faultText(HostFault fault) {
     switch (fault) {
-        case HostFault::NotFound: return "no such file";
-        case HostFault::PathNotFound: return "a directory of its path is missing";
-        case HostFault::AccessDenied: return "permission denied";
-        case HostFault::Locked: return "the file is locked";
-        case HostFault::ReadOnly: return "a read-only file system";
-        case HostFault::IsDirectory: return "it is a directory";
-        case HostFault::NoSpace: return "no space left";
-        case HostFault::Io: return "an input/output error";
-        default: return "the system refused it";
+        case HostFault::NotFound:
+            return "no such file";
+        case HostFault::PathNotFound:
+            return "a directory of its path is missing";
+        case HostFault::AccessDenied:
+            return "permission denied";
+        case HostFault::Locked:
+            return "the file is locked";
+        case HostFault::ReadOnly:
+            return "a read-only file system";
+        case HostFault::IsDirectory:
+            return "it is a directory";
+        case HostFault::NoSpace:
+            return "no space left";
+        case HostFault::Io:
+            return "an input/output error";
+        default:
+            return "the system refused it";
     }
 }
 

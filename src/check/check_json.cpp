@@ -99,16 +99,22 @@ private:
 
 Text fileKind(FindingFile file) {
     switch (file) {
-        case FindingFile::Results: return "\"results\"";
-        case FindingFile::Calibration: return "\"calibration\"";
-        case FindingFile::None: break;
+        case FindingFile::Results:
+            return "\"results\"";
+        case FindingFile::Calibration:
+            return "\"calibration\"";
+        case FindingFile::None:
+            break;
     }
     return "null";
 }
 
 void sourceFile(Json& json, const Text& key, const SourceFile& file) {
-    json.open(key, '{').text("name", file.name).number("bytes", static_cast<long long>(file.bytes.size()))
-        .flag("read_whole", file.loaded).close('}');
+    json.open(key, '{')
+        .text("name", file.name)
+        .number("bytes", static_cast<long long>(file.bytes.size()))
+        .flag("read_whole", file.loaded)
+        .close('}');
 }
 
 void channels(Json& json, const DataSet& data, const Findings& findings) {
@@ -166,7 +172,8 @@ void channels(Json& json, const DataSet& data, const Findings& findings) {
         for (const LeftOut& left : s.leftOut) {
             json.open("", '{')
                 .number("line", lineOf(s.channel, left.index))
-                .number("time", data.records(s.channel)[static_cast<std::size_t>(left.index)].timeSec)
+                .number("time",
+                        data.records(s.channel)[static_cast<std::size_t>(left.index)].timeSec)
                 .flag("computed", left.computed);
             if (left.computed)
                 json.raw("concentration", jsonNumber(left.concentration))

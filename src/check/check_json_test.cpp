@@ -15,7 +15,10 @@ TEST(CheckJson, StringsAreValidJsonOfEveryByte) {
         {Text("\x01\x1A\x7F", 3), "\"\\u0001\\u001A\\u007F\""},
         // A byte from 80h on is the character of the same code, in UTF-8.
         {"\xE9t\xE9", "\"\xC3\xA9t\xC3\xA9\""},
-        {"\xB0" "C", "\"\xC2\xB0" "C\""},
+        {"\xB0"
+         "C",
+         "\"\xC2\xB0"
+         "C\""},
     };
     for (const auto& [text, json] : cases) EXPECT_EQ(jsonString(text), json);
 }
@@ -23,9 +26,10 @@ TEST(CheckJson, StringsAreValidJsonOfEveryByte) {
 // The shortest decimal that reads back as the same single.
 TEST(CheckJson, NumbersAreTheShortestThatReadBack) {
     const std::pair<float, const char*> cases[] = {
-        {400.12f, "400.12"}, {0.1f, "0.1"}, {1.9021f, "1.9021"}, {0, "0"},
-        {-2.5f, "-2.5"},     {16777216.0f, "16777216"},        {1e-45f, "1e-45"},
-        {3.4028235e38f, "3.4028235e+38"},
+        {400.12f, "400.12"}, {0.1f, "0.1"},
+        {1.9021f, "1.9021"}, {0, "0"},
+        {-2.5f, "-2.5"},     {16777216.0f, "16777216"},
+        {1e-45f, "1e-45"},   {3.4028235e38f, "3.4028235e+38"},
     };
     for (const auto& [value, text] : cases) EXPECT_EQ(jsonNumber(value), text) << value;
 }
@@ -34,10 +38,8 @@ TEST(CheckJson, NumbersAreTheShortestThatReadBack) {
 // codes and places, and the table's cells as torvel writes them.
 TEST(CheckJson, FindingsAndCellsAreTheReports) {
     const std::pair<const char*, const char*> sets[] = {
-        {"examples/results.dat", "examples/calconc.dat"},
-        {"ch4-lost.dat", "examples/calconc.dat"},
-        {"line-end-comma.dat", "examples/calconc.dat"},
-        {"clean-cal.dat", "clean.dat"},
+        {"examples/results.dat", "examples/calconc.dat"}, {"ch4-lost.dat", "examples/calconc.dat"},
+        {"line-end-comma.dat", "examples/calconc.dat"},   {"clean-cal.dat", "clean.dat"},
         {"control-in-name.dat", "examples/calconc.dat"},
     };
     for (const auto& [results, calibration] : sets) {
@@ -51,8 +53,8 @@ TEST(CheckJson, FindingsAndCellsAreTheReports) {
                               : f.file == FindingFile::Calibration ? "\"calibration\""
                                                                    : "null";
             const Text head = "{\"grade\":\"" + Text(gradeName(f.grade)) + "\",\"code\":\"" +
-                              f.code + "\",\"file\":" + file + ",\"line\":" +
-                              (f.line != 0 ? std::to_string(f.line) : "null");
+                              f.code + "\",\"file\":" + file +
+                              ",\"line\":" + (f.line != 0 ? std::to_string(f.line) : "null");
             at = json.find(head, at);
             ASSERT_NE(at, Text::npos) << head;
         }

@@ -114,8 +114,9 @@ std::optional<UsageProblem> parseCheckOptions(const std::vector<Text>& arguments
         if (options.plotName || options.flagsName)
             return UsageProblem{"--summary draws no plot and writes no flags"};
         if (!files.empty())
-            return UsageProblem{"--summary takes its data sets from LIST, not from the command "
-                                "line"};
+            return UsageProblem{
+                "--summary takes its data sets from LIST, not from the command "
+                "line"};
         return std::nullopt;
     }
     if (files.size() != 2)

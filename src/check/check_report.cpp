@@ -16,7 +16,9 @@ Text padded(const Text& text, std::size_t width) {
 }
 
 // 'come' or 'comes', 'are' or 'is': the verb for a count.
-Text agreeing(long long count, const char* one, const char* many) { return count == 1 ? one : many; }
+Text agreeing(long long count, const char* one, const char* many) {
+    return count == 1 ? one : many;
+}
 
 Text concentrationLine(const ChannelSummary& s) {
     const Text records = std::to_string(s.records);
@@ -27,14 +29,14 @@ Text concentrationLine(const ChannelSummary& s) {
     if (s.computed == s.records) return "all its " + records + " records get a concentration";
     text = std::to_string(s.computed) + " of its " + records + " records " +
            agreeing(s.computed, "gets", "get") + " a concentration; the other " +
-           std::to_string(s.records - s.computed) + agreeing(s.records - s.computed, " does", " do") +
-           " not: ";
+           std::to_string(s.records - s.computed) +
+           agreeing(s.records - s.computed, " does", " do") + " not: ";
     std::vector<Text> parts;
     if (s.references == 1) {
         parts.push_back("1 is the one reference");
         if (s.beforeFirst > 0)
-            parts.push_back(std::to_string(s.beforeFirst) + agreeing(s.beforeFirst, " comes", " come") +
-                            " before it");
+            parts.push_back(std::to_string(s.beforeFirst) +
+                            agreeing(s.beforeFirst, " comes", " come") + " before it");
         if (s.afterLast > 0)
             parts.push_back(std::to_string(s.afterLast) + agreeing(s.afterLast, " comes", " come") +
                             " after it");
@@ -45,7 +47,8 @@ Text concentrationLine(const ChannelSummary& s) {
         parts.push_back(std::to_string(s.beforeFirst) + agreeing(s.beforeFirst, " comes", " come") +
                         " before the first reference");
     if (s.afterLast > 0)
-        parts.push_back(std::to_string(s.afterLast) + (s.beforeFirst > 0 ? "" : agreeing(s.afterLast, " comes", " come")) +
+        parts.push_back(std::to_string(s.afterLast) +
+                        (s.beforeFirst > 0 ? "" : agreeing(s.afterLast, " comes", " come")) +
                         " after the last");
     return text + joinedText(parts);
 }
@@ -104,8 +107,7 @@ Text channelSection(const DataSet& data, const Findings& findings) {
                 lines.erase(lines.begin() + 6, lines.end() - 1);
                 lines[6] = "... " + lines[6];
             }
-            Text references =
-                "references on lines " + joinedText(lines, all > 8 ? ", " : " and ");
+            Text references = "references on lines " + joinedText(lines, all > 8 ? ", " : " and ");
             if (all > 8) references += " (" + std::to_string(all) + " in all)";
             text += detail(references + "; at most " + durationText(s.longestGap->seconds) +
                            " apart (lines " + lineOf(s.channel, s.longestGap->from) + " to " +
@@ -153,8 +155,8 @@ Text entrySection(const DataSet& data) {
                 padded(quotedText(entry->item), itemWidth) + "  " + result + "\n";
     }
     if (more > 0)
-        text += "  ... and " + countText(static_cast<long long>(more), "more entry", "more entries") +
-                "\n";
+        text += "  ... and " +
+                countText(static_cast<long long>(more), "more entry", "more entries") + "\n";
     return text;
 }
 
@@ -202,9 +204,9 @@ Text tableSection(const DataSet& data, const Findings& findings) {
             if (counts[static_cast<std::size_t>(Cell::ZeroValue)] > 0 &&
                 findings.channels[static_cast<std::size_t>(ch)].calibratedBy == 0)
                 why.front() += ", for want of a calibration entry";
-            line += values == 0 ? "; all " + std::to_string(zeros) + " are 0: "
-                                : "; " + std::to_string(zeros) + agreeing(zeros, " is", " are") +
-                                      " 0: ";
+            line += values == 0
+                        ? "; all " + std::to_string(zeros) + " are 0: "
+                        : "; " + std::to_string(zeros) + agreeing(zeros, " is", " are") + " 0: ";
             line += joinedText(why, ", ");
         }
         long long mispaired = 0;
@@ -250,8 +252,8 @@ Text leftOutSection(const DataSet& data, const Findings& findings) {
         } else {
             if (computed > 0) {
                 const LeftOut& top = s.leftOut[static_cast<std::size_t>(s.largestLeftOut)];
-                const Text lineText = std::to_string(
-                    data.results.lineOf(data.readOf(s.channel, top.index)->start));
+                const Text lineText =
+                    std::to_string(data.results.lineOf(data.readOf(s.channel, top.index)->start));
                 line += countText(computed, "inner reference differs", "inner references differ") +
                         " from " + formatSingle(s.referenceConcentration) + " by " +
                         differenceText(top.difference) + (computed == 1 ? "" : " at most") +
@@ -260,9 +262,10 @@ Text leftOutSection(const DataSet& data, const Findings& findings) {
                     line += ", by " + differenceText(s.medianLeftOut).substr(1) + " in the median";
             }
             if (!faults.empty())
-                line += (computed > 0 ? "; " : "") +
-                        countText(static_cast<long long>(faults.size()), "reference", "references") +
-                        " cannot be computed (" + faults[0] + ")";
+                line +=
+                    (computed > 0 ? "; " : "") +
+                    countText(static_cast<long long>(faults.size()), "reference", "references") +
+                    " cannot be computed (" + faults[0] + ")";
         }
         text += wrapText(line, ReportWidth, indent) + "\n";
     }
@@ -272,7 +275,8 @@ Text leftOutSection(const DataSet& data, const Findings& findings) {
 Text placeOf(const DataSet& data, const Finding& f) {
     if (f.file == FindingFile::None)
         return shownText(data.results.name) + " and " + shownText(data.calibration.name);
-    Text where = shownText(f.file == FindingFile::Results ? data.results.name : data.calibration.name);
+    Text where =
+        shownText(f.file == FindingFile::Results ? data.results.name : data.calibration.name);
     if (f.line != 0) where += " line " + std::to_string(f.line);
     if (f.record != 0) where += ", record " + std::to_string(f.record);
     return where;

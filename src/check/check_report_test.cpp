@@ -105,14 +105,15 @@ TEST(CheckReport, ZeroCellsWithTheirReasons) {
 
 // The texts that read wrong before: a channel without references, or with one.
 TEST(CheckReport, ChannelsThatGetNoConcentration) {
-    const Text results =
-        resultsText({recordLine(1, 1, "400", 0), recordLine(2, 2, "2", 30), recordLine(1, 2, "410", 60),
-                     recordLine(2, 1, "2", 90), recordLine(1, 1, "400", 120), recordLine(2, 2, "2", 150)});
+    const Text results = resultsText({recordLine(1, 1, "400", 0), recordLine(2, 2, "2", 30),
+                                      recordLine(1, 2, "410", 60), recordLine(2, 1, "2", 90),
+                                      recordLine(1, 1, "400", 120), recordLine(2, 2, "2", 150)});
     const DataSet data = readTexts(results, "CO2 400\r\nCH4 2\r\n");
     const Text report = flat(checkReport(data, examine(data)));
-    EXPECT_NE(report.find(" 0 of its 3 records get a concentration; the other 3 do not: 1 is the one "
-                          "reference, 1 comes before it and 1 comes after it "),
-              Text::npos)
+    EXPECT_NE(
+        report.find(" 0 of its 3 records get a concentration; the other 3 do not: 1 is the one "
+                    "reference, 1 comes before it and 1 comes after it "),
+        Text::npos)
         << report;
     const Text none = resultsText({recordLine(1, 1, "400", 0), recordLine(2, 2, "2", 30),
                                    recordLine(1, 1, "400", 60), recordLine(2, 2, "2", 90)});
@@ -125,10 +126,9 @@ TEST(CheckReport, ChannelsThatGetNoConcentration) {
 
 // The span of a channel is from its first record to its last, in the order of the file.
 TEST(CheckReport, SpanIsFirstToLast) {
-    const Text results =
-        resultsText({recordLine(1, 1, "400", 600), recordLine(1, 2, "410", 60),
-                     recordLine(1, 1, "400", 300)},
-                    "CO2");
+    const Text results = resultsText(
+        {recordLine(1, 1, "400", 600), recordLine(1, 2, "410", 60), recordLine(1, 1, "400", 300)},
+        "CO2");
     const DataSet data = readTexts(results, "CO2 400\r\n");
     EXPECT_NE(flat(checkReport(data, examine(data)))
                   .find(" CO2 3 records (2 references, 1 sample), 00:10:00 to 00:05:00 (its time "
@@ -177,14 +177,17 @@ TEST(CheckReport, OpeningFailures) {
     } cases[] = {
         {"results.dat",
          "torvel cannot open results.dat: File not found in module TORVEL at address "},
-        {"results.dat", "since there is no file of that name, in any case of its letters; so it "
-                        "reads nothing and writes no table."},
-        {"run.1.dat", "since its part \"run.1.dat\" holds a second point, and a name part may hold "
-                      "one;"},
+        {"results.dat",
+         "since there is no file of that name, in any case of its letters; so it "
+         "reads nothing and writes no table."},
+        {"run.1.dat",
+         "since its part \"run.1.dat\" holds a second point, and a name part may hold "
+         "only one;"},
         {"a+b.dat", "since the name holds \"+\", a character that no file name may hold;"},
         {".\\.x\\r.dat", "since its part \".x\" begins with a point"},
         {"..\\..\\..\\r.dat", "since a \"..\" in it climbs above the root;"},
-        {Text(130, 'n') + ".dat", "since it is too long: torvel counts it as \"C:\\\\HOME"},
+        {Text(130, 'n') + ".dat",
+         "since it is too long: torvel counts it as \"C:\\HOME\\USER\\NNN"},
         {"nodir\\r.dat", "since a directory on its way does not exist;"},
     };
     for (const auto& c : cases) {

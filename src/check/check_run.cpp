@@ -88,16 +88,15 @@ CheckResult runCheck(Host& host, const std::vector<Text>& arguments) {
         }
         if (const FileProblem problem = writeOutputFile(host, *name, make(), inputs)) {
             result.status = CheckUsage;
-            result.errors +=
-                "torvel-check: cannot write the " + Text(what) + " " + *name + ": " + *problem + "\n";
+            result.errors += "torvel-check: cannot write the " + Text(what) + " " + *name + ": " +
+                             *problem + "\n";
         }
     };
     write(options.plotName, "plot", [&] { return driftPlot(data, findings); });
     write(options.flagsName, "flags file", [&] { return flagsTable(data, findings); });
 
-    result.output = options.format == ReportFormat::Json
-                        ? checkJson(data, findings, result.status)
-                        : checkReport(data, findings);
+    result.output = options.format == ReportFormat::Json ? checkJson(data, findings, result.status)
+                                                         : checkReport(data, findings);
     return result;
 }
 

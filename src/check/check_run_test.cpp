@@ -28,10 +28,10 @@ TEST(CheckRun, ExitStatusByTheHighestGrade) {
     };
     const Case cases[] = {
         {{"results.dat", "calconc.dat"}, CheckClean},
-        {{"outside.dat", "calconc.dat"}, CheckClean},            // notes
-        {{"example.dat", "example-cal.dat"}, CheckClean},        // notes
-        {{"results.dat", "unmatched.dat"}, CheckFindings},       // warnings
-        {{"missing.dat", "calconc.dat"}, CheckError},            // torvel cannot open it
+        {{"outside.dat", "calconc.dat"}, CheckClean},       // notes
+        {{"example.dat", "example-cal.dat"}, CheckClean},   // notes
+        {{"results.dat", "unmatched.dat"}, CheckFindings},  // warnings
+        {{"missing.dat", "calconc.dat"}, CheckError},       // torvel cannot open it
         {{"--fail-on=note", "outside.dat", "calconc.dat"}, CheckFindings},
         {{"--fail-on", "note", "results.dat", "calconc.dat"}, CheckClean},
         {{"--fail-on=error", "results.dat", "unmatched.dat"}, CheckClean},
@@ -83,8 +83,8 @@ TEST(CheckRun, ChangesNoFileButThePlotAndTheFlags) {
     EXPECT_EQ(host.openHandles(), 0);
     EXPECT_TRUE(host.writeSizes.empty());
 
-    const CheckResult plotted = runCheck(
-        host, {"--plot", "drift.svg", "--flags=flags.txt", "results.dat", "calconc.dat"});
+    const CheckResult plotted =
+        runCheck(host, {"--plot", "drift.svg", "--flags=flags.txt", "results.dat", "calconc.dat"});
     EXPECT_EQ(plotted.status, CheckClean);
     EXPECT_EQ(plotted.errors, "");
     EXPECT_EQ(host.contentOf(Dir + "/drift.svg").rfind("<?xml", 0), 0u);
@@ -97,8 +97,7 @@ TEST(CheckRun, ChangesNoFileButThePlotAndTheFlags) {
 TEST(CheckRun, ThePlotAndTheFlagsReplaceOlderFilesButNeverAnInput) {
     MemoryHost host = exampleHost();
     host.addFile(Dir + "/old.svg", Text(100000, 'x'));
-    EXPECT_EQ(runCheck(host, {"results.dat", "calconc.dat", "--plot=old.svg"}).status,
-              CheckClean);
+    EXPECT_EQ(runCheck(host, {"results.dat", "calconc.dat", "--plot=old.svg"}).status, CheckClean);
     EXPECT_EQ(host.contentOf(Dir + "/old.svg").find("xxxx"), Text::npos);
     EXPECT_EQ(host.contentOf(Dir + "/old.svg").rfind("<?xml", 0), 0u);
 
@@ -131,7 +130,8 @@ TEST(CheckRun, ThePlotAndTheFlagsReplaceOlderFilesButNeverAnInput) {
     EXPECT_EQ(host.contentOf(Dir + "/calconc.dat"), fixture("clean-cal.dat"));
 
     // A plot is an SVG file; the plot and the flags file are two files.
-    const CheckResult notSvg = runCheck(host, {"results.dat", "calconc.dat", "--plot", "RESULTS.DAT"});
+    const CheckResult notSvg =
+        runCheck(host, {"results.dat", "calconc.dat", "--plot", "RESULTS.DAT"});
     EXPECT_EQ(notSvg.status, CheckUsage);
     EXPECT_NE(notSvg.errors.find("the plot's name must end in .svg"), Text::npos);
     const CheckResult same =
@@ -165,7 +165,8 @@ TEST(CheckRun, FlagsFileHasTheShapeOfTheTable) {
     MemoryHost host = exampleHost();
     runCheck(host, {"--flags", "flags.txt", "example.dat", "example-cal.dat"});
     const Text flags = host.contentOf(Dir + "/flags.txt");
-    const auto table = torvelTable(fixture("examples/results.dat"), fixture("examples/calconc.dat"));
+    const auto table =
+        torvelTable(fixture("examples/results.dat"), fixture("examples/calconc.dat"));
     std::vector<std::vector<Text>> rows;
     std::size_t at = 0;
     while (at < flags.size()) {
@@ -254,11 +255,13 @@ TEST(CheckRun, SummaryOfAList) {
     EXPECT_NE(json.output.find("\"grade\":\"note\",\"status\":0}"), Text::npos) << json.output;
 
     const std::pair<Text, const char*> bad[] = {
-        {"results.dat calconc.dat\n", "line 1 of the list: expected the results file and the "
-                                      "calibration file separated by one TAB"},
+        {"results.dat calconc.dat\n",
+         "line 1 of the list: expected the results file and the "
+         "calibration file separated by one TAB"},
         {"\nresults.dat\tcal\tx\n", "line 2 of the list: expected"},
-        {"my results.dat\tcalconc.dat\n", "line 1 of the list: torvel cannot be given the file "
-                                          "name 'my results.dat'"},
+        {"my results.dat\tcalconc.dat\n",
+         "line 1 of the list: torvel cannot be given the file "
+         "name 'my results.dat'"},
     };
     for (const auto& [list, text] : bad) {
         host.addFile(Dir + "/bad.txt", list);

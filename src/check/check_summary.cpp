@@ -29,8 +29,10 @@ std::optional<Text> parseList(const Text& bytes, std::vector<ListedSet>& sets) {
         const std::size_t tab = text.find('\t');
         const Text where = "line " + std::to_string(line) + " of the list: ";
         if (tab == Text::npos || text.find('\t', tab + 1) != Text::npos)
-            return where + "expected the results file and the calibration file separated by "
-                           "one TAB, not " + quotedText(text);
+            return where +
+                   "expected the results file and the calibration file separated by "
+                   "one TAB, not " +
+                   quotedText(text);
         ListedSet set{text.substr(0, tab), text.substr(tab + 1)};
         for (const Text* name : {&set.results, &set.calibration})
             if (const auto problem = checkFileName(*name)) return where + problem->text;
@@ -65,8 +67,7 @@ CheckResult runSummary(Host& host, const CheckOptions& options) {
         line.results = set.results;
         line.calibration = set.calibration;
         line.grade = findings.highest();
-        for (int g = 0; g < GradeCount; ++g)
-            line.counts[g] = findings.count(static_cast<Grade>(g));
+        for (int g = 0; g < GradeCount; ++g) line.counts[g] = findings.count(static_cast<Grade>(g));
         line.torvelStatus = data.failure ? ExitRunError : ExitNormal;
         line.status = gradeStatus(line.grade, options.failOn);
         if (line.grade && (!highest || *line.grade > *highest)) highest = line.grade;

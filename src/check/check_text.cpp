@@ -72,9 +72,13 @@ Text escaped(const Text& text, bool quoted, bool highBytes) {
 
 }  // namespace
 
-Text shownText(const Text& text, bool highBytes) { return escaped(text, false, highBytes); }
+Text shownText(const Text& text, bool highBytes) {
+    return escaped(text, false, highBytes);
+}
 
-Text quotedText(const Text& text) { return "\"" + escaped(text, true, true) + "\""; }
+Text quotedText(const Text& text) {
+    return "\"" + escaped(text, true, true) + "\"";
+}
 
 Text joinedText(const std::vector<Text>& parts, const Text& last) {
     Text text;

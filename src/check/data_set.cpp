@@ -122,8 +122,8 @@ DataSet readDataSet(Host& host, const Text& resultsName, const Text& calibration
             failure.badName =
                 whyBadName(host, phase == Phase::OpenResults ? resultsName : calibrationName);
         if (phase == Phase::Compute) {
-            const RecordStanding s = walkChannel(data.records(computing.channel))
-                [static_cast<std::size_t>(computing.index)];
+            const RecordStanding s = walkChannel(
+                data.records(computing.channel))[static_cast<std::size_t>(computing.index)];
             failure.channel = computing.channel;
             failure.index = computing.index;
             failure.previous = s.previous;

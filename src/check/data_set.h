@@ -25,7 +25,7 @@ namespace torvel {
 struct SourceFile {
     Text name;  // as typed
     Text bytes;
-    bool loaded = false;  // bytes hold the whole file
+    bool loaded = false;        // bytes hold the whole file
     std::size_t headerEnd = 0;  // results file: where the records begin, behind the header lines
     std::vector<std::size_t> lineStarts = {
         0};  // a line ends at LF, CR LF or CR, as an editor shows it
@@ -82,7 +82,9 @@ struct DataSet {
     float referenceConcentration(int channel) const {
         return channelOf(channel).referenceConcentration;
     }
-    const std::vector<Measurement>& records(int channel) const { return channelOf(channel).records; }
+    const std::vector<Measurement>& records(int channel) const {
+        return channelOf(channel).records;
+    }
 
     std::vector<RecordRead> reads;
     std::vector<EntryRead> entries;

@@ -54,7 +54,9 @@ Text fitted(const Text& text, std::size_t max) {
     return text.substr(0, keep / 2) + "..." + text.substr(text.size() - (keep - keep / 2));
 }
 
-std::size_t charsIn(double width) { return static_cast<std::size_t>(width / CharWidth); }
+std::size_t charsIn(double width) {
+    return static_cast<std::size_t>(width / CharWidth);
+}
 
 struct Range {
     bool any = false;
@@ -146,7 +148,9 @@ Text clockTick(long long t, long long step) {
     return step < 60 ? clock.substr(0, 8) : clock.substr(0, 5);
 }
 
-long long dayOf(long long t) { return t >= 0 ? t / 86400 : -((-t + 86399) / 86400); }
+long long dayOf(long long t) {
+    return t >= 0 ? t / 86400 : -((-t + 86399) / 86400);
+}
 
 Text textElement(double x, double y, const Text& content, const Text& attributes) {
     return "<text x=\"" + number(x) + "\" y=\"" + number(y) + "\" " + attributes + ">" +
@@ -192,11 +196,21 @@ Text xmlText(const Text& text) {
     for (char c : text) {
         const auto byte = static_cast<unsigned char>(c);
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&apos;"; break;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&apos;";
+                break;
             default:
                 if (byte >= 0x80) {
                     char buffer[12];
@@ -323,7 +337,8 @@ private:
         double x = Left;
         double y = top;
         for (const LegendItem& item : items) {
-            const double width = item.symbolWidth + 5 + CharWidth * static_cast<double>(item.text.size());
+            const double width =
+                item.symbolWidth + 5 + CharWidth * static_cast<double>(item.text.size());
             if (x > Left && x + width > Left + PlotWidth) {
                 x = Left;
                 y += 18;
@@ -345,11 +360,13 @@ private:
             line(lineElement(x, y, x + 20, y,
                              "stroke=\"" + Text(ReferenceColour) + "\" stroke-width=\"1.4\""));
         } else if (kind == "flagged") {
-            line(circle(x + 5, y, 3.2,
-                        "fill=\"#ffffff\" stroke=\"" + Text(FlagColour) + "\" stroke-width=\"1.6\""));
+            line(circle(
+                x + 5, y, 3.2,
+                "fill=\"#ffffff\" stroke=\"" + Text(FlagColour) + "\" stroke-width=\"1.6\""));
         } else if (kind == "missing") {
-            line(circle(x + 5, y, 2.8,
-                        "fill=\"none\" stroke=\"" + Text(MissingColour) + "\" stroke-width=\"1.2\""));
+            line(circle(
+                x + 5, y, 2.8,
+                "fill=\"none\" stroke=\"" + Text(MissingColour) + "\" stroke-width=\"1.2\""));
         } else if (kind == "gap") {
             line(rectElement(x, y - 6, 12, 12, "fill=\"" + Text(GapColour) + "\""));
         } else if (kind == "mispaired") {
@@ -362,8 +379,9 @@ private:
         } else if (kind == "temperature") {
             line(circle(x + 5, y, 2.6, "fill=\"" + Text(TemperatureColour) + "\""));
         } else if (kind == "leftout") {
-            line(diamond(x + 5, y, 4, "fill=\"none\" stroke=\"" + Text(LeftOutColour) +
-                                          "\" stroke-width=\"1.4\""));
+            line(diamond(
+                x + 5, y, 4,
+                "fill=\"none\" stroke=\"" + Text(LeftOutColour) + "\" stroke-width=\"1.4\""));
         }
     }
 
@@ -412,7 +430,8 @@ private:
             const double y = yOf(v);
             if (y < y0 || y > y1) continue;
             if (left) {
-                line(lineElement(Left, y, Left + PlotWidth, y, "stroke=\"" + Text(GridColour) + "\""));
+                line(lineElement(Left, y, Left + PlotWidth, y,
+                                 "stroke=\"" + Text(GridColour) + "\""));
                 line(lineElement(Left - 4, y, Left, y, "stroke=\"" + Text(colour) + "\""));
                 line(textElement(Left - 7, y + 3.5, tickLabel(v, ticks.step),
                                  "text-anchor=\"end\" fill=\"" + Text(colour) + "\""));
@@ -480,8 +499,7 @@ private:
                              "text-anchor=\"middle\" fill=\"#9a5a10\""));
         const double middle = (y0 + y1) / 2;
         if (concentrations.any) {
-            valueAxis(cTicks, y0, y1, true, SampleColour,
-                      [&](double v) { return yOf(cTicks, v); });
+            valueAxis(cTicks, y0, y1, true, SampleColour, [&](double v) { return yOf(cTicks, v); });
             axisLabel(18, middle, -90, SampleColour, "concentration (calibration units)");
         }
         if (signals.any) {
@@ -524,8 +542,9 @@ private:
              "\" stroke=\"#ffffff\" stroke-width=\"0.8\">");
         for (int j = 0; j < s.records; ++j)
             if (s.standings[static_cast<std::size_t>(j)].standing == Standing::Reference)
-                line(diamond(xOfRecord(ch, j), yOf(sTicks, records[static_cast<std::size_t>(j)].signal),
-                             4.8, "class=\"reference\""));
+                line(diamond(xOfRecord(ch, j),
+                             yOf(sTicks, records[static_cast<std::size_t>(j)].signal), 4.8,
+                             "class=\"reference\""));
         line("</g>");
         line("<g class=\"missing\" fill=\"none\" stroke=\"" + Text(MissingColour) +
              "\" stroke-width=\"1.2\">");
@@ -548,15 +567,15 @@ private:
             line(lineElement(x, y0, x, y1,
                              "class=\"time-back\" stroke=\"" + Text(FlagColour) +
                                  "\" stroke-width=\"1.2\" stroke-dasharray=\"3 2\""));
-            line(textElement(x + 4, y0 + 26, "time goes back",
-                             "fill=\"" + Text(FlagColour) + "\""));
+            line(
+                textElement(x + 4, y0 + 26, "time goes back", "fill=\"" + Text(FlagColour) + "\""));
         }
 
         if (s.records == 0)
             emptyText(middle, name + " has no record");
         else if (!concentrations.any && !signals.any)
-            emptyText(middle, "no record of " + name +
-                                  " gets a concentration: it has no reference record");
+            emptyText(middle,
+                      "no record of " + name + " gets a concentration: it has no reference record");
         else if (!concentrations.any)
             emptyText(middle, "no record of " + name + " gets a concentration");
         if (s.calibratedBy == 0 && s.computed > 0)
@@ -597,7 +616,8 @@ private:
         };
         line("<g class=\"conditions\">");
         panelTitle(y0 - 8, "Pressure and temperature",
-                   "of every record, as recorded (temperature in \xB0" "C)");
+                   "of every record, as recorded (temperature in \xB0"
+                   "C)");
         line(rectElement(Left, y0, PlotWidth, ConditionsHeight, "fill=\"#ffffff\""));
         timeGrid(y0, y1);
         const double middle = (y0 + y1) / 2;
@@ -605,15 +625,19 @@ private:
             emptyText(middle, "no record");
         } else {
             std::vector<double> few;
-            for (std::size_t k = 0; k < pTicks.values.size(); k += 2) few.push_back(pTicks.values[k]);
+            for (std::size_t k = 0; k < pTicks.values.size(); k += 2)
+                few.push_back(pTicks.values[k]);
             valueAxis({pTicks.low, pTicks.high, pTicks.step * 2, few}, y0, y1, true, PressureColour,
                       [&](double v) { return yOf(pTicks, v); });
             few.clear();
-            for (std::size_t k = 0; k < tTicks.values.size(); k += 2) few.push_back(tTicks.values[k]);
+            for (std::size_t k = 0; k < tTicks.values.size(); k += 2)
+                few.push_back(tTicks.values[k]);
             valueAxis({tTicks.low, tTicks.high, tTicks.step * 2, few}, y0, y1, false,
                       TemperatureColour, [&](double v) { return yOf(tTicks, v); });
             axisLabel(18, middle, -90, PressureColour, "pressure");
-            axisLabel(Width - 14, middle, 90, TemperatureColour, "\xB0" "C");
+            axisLabel(Width - 14, middle, 90, TemperatureColour,
+                      "\xB0"
+                      "C");
             Text pLine, tLine;
             for (const Point& p : points) {
                 pLine += (pLine.empty() ? "" : " ") + number(xOf(p.t)) + "," +
@@ -660,7 +684,8 @@ private:
             // A row for the strip's title, then the points about the zero line.
             const double middle = top + 18 + (StripHeight - 18) / 2;
             const double reach = (StripHeight - 18) / 2 - 7;
-            double largest = std::fabs(s.leftOut[static_cast<std::size_t>(s.largestLeftOut)].difference);
+            double largest =
+                std::fabs(s.leftOut[static_cast<std::size_t>(s.largestLeftOut)].difference);
             if (largest == 0) largest = 1;
             if (k > 0) line(lineElement(Left, top, Left + PlotWidth, top, "stroke=\"#bbbbbb\""));
             line(lineElement(Left, middle, Left + PlotWidth, middle,
@@ -674,17 +699,19 @@ private:
             line(textElement(Left - 7, middle + 3.5, "0",
                              "text-anchor=\"end\" fill=\"" + Text(LeftOutColour) + "\""));
             const Text name = channelLabel(data_, s.channel, false);
-            Text summary = "largest " +
-                           differenceText(s.leftOut[static_cast<std::size_t>(s.largestLeftOut)].difference);
-            if (s.leftOut.size() > 1) summary += ", median " + differenceText(s.medianLeftOut).substr(1);
+            Text summary =
+                "largest " +
+                differenceText(s.leftOut[static_cast<std::size_t>(s.largestLeftOut)].difference);
+            if (s.leftOut.size() > 1)
+                summary += ", median " + differenceText(s.medianLeftOut).substr(1);
             line(textElement(Left + 6, top + 13, fitted(name, 30),
                              "font-weight=\"bold\" fill=\"#333\""));
             line(textElement(Left + 6 + 8 * static_cast<double>(fitted(name, 30).size()) + 10,
                              top + 13, summary, "fill=\"#555\""));
             for (const LeftOut& left : s.leftOut) {
                 if (!left.computed) continue;
-                line(diamond(xOfRecord(s.channel, left.index), middle - left.difference / largest * reach,
-                             4.2,
+                line(diamond(xOfRecord(s.channel, left.index),
+                             middle - left.difference / largest * reach, 4.2,
                              "class=\"left-out\" data-channel=\"" + xmlText(name) +
                                  "\" fill=\"none\" stroke=\"" + LeftOutColour +
                                  "\" stroke-width=\"1.4\""));

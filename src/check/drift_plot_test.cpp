@@ -284,8 +284,8 @@ TEST(DriftPlot, TimeGoingBackIsMarked) {
 TEST(DriftPlot, LegendAndTitlesFitThePage) {
     // As long as torvel takes a name in this directory.
     const Text longName(96, 'r');
-    MemoryHost host = hostWith({{longName + ".dat", fixture("ch4-lost.dat")},
-                                {"c.dat", fixture("examples/calconc.dat")}});
+    MemoryHost host = hostWith(
+        {{longName + ".dat", fixture("ch4-lost.dat")}, {"c.dat", fixture("examples/calconc.dat")}});
     const DataSet data = readDataSet(host, longName + ".dat", "c.dat");
     ASSERT_FALSE(data.failure);
     const Text svg = driftPlot(data, examine(data));
@@ -302,8 +302,8 @@ TEST(DriftPlot, LegendAndTitlesFitThePage) {
         if (y > 150) continue;  // the title, the subtitle and the legend
         // Bold 15-pixel text is about 9.5 pixels a character.
         const double perChar = e.attributes.count("font-size") ? 9.5 : 6.6;
-        const double right = std::stod(e.attributes.at("x")) +
-                             perChar * static_cast<double>(e.content.size());
+        const double right =
+            std::stod(e.attributes.at("x")) + perChar * static_cast<double>(e.content.size());
         EXPECT_LE(right, width) << e.content;
         if (e.parent >= 0 && hasClass(elements[static_cast<std::size_t>(e.parent)], "legend"))
             ++legendTexts;
@@ -339,7 +339,8 @@ TEST(DriftPlot, NamesAreEscaped) {
     EXPECT_TRUE(panels.count("A&amp;B&lt;C"));
     EXPECT_TRUE(panels.count("&#xE9;T&#xE9;"));
     // Control bytes are shown escaped, as in the report.
-    const DataSet control = readTexts(fixture("control-in-name.dat"), fixture("examples/calconc.dat"));
+    const DataSet control =
+        readTexts(fixture("control-in-name.dat"), fixture("examples/calconc.dat"));
     const std::map<Text, Panel> named = panelsOf(driftPlot(control, examine(control)));
     EXPECT_TRUE(named.count("CH\\t4"));
     EXPECT_TRUE(named.count("N2\\nO"));

@@ -10,7 +10,9 @@ namespace torvel {
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 }  // namespace
 
@@ -30,8 +32,7 @@ void Examiner::lookForSwappedFiles() {
     add(Grade::Warning, "files-swapped", FindingFile::None, 0, 0,
         "the two files look swapped: " + shownText(data.results.name) +
             ", named first, holds no results record, while " +
-            countText(recordLines, "line", "lines") + " of " +
-            shownText(data.calibration.name) +
+            countText(recordLines, "line", "lines") + " of " + shownText(data.calibration.name) +
             " hold 16 comma-separated fields like the records of a realtime results file; "
             "torvel takes the first file named as the realtime results file and the second as "
             "the calibration concentration file, so it writes a table of no rows.");
@@ -78,17 +79,16 @@ void Examiner::examineEntries() {
                 Text text = quotedText(entry.valueText + "," + rest.name) +
                             " is read as the entry " + quotedText(entry.item) + " and the entry " +
                             quotedText(rest.item) + ": a comma ends an entry, so ";
-                text += entry.matched.empty()
-                            ? quotedText(entry.name) + " would get " + formatSingle(entry.value) +
-                                  ", not " + meant
-                            : labels(entry.matched) + " gets " + formatSingle(entry.value) +
-                                  ", not " + meant;
+                text += entry.matched.empty() ? quotedText(entry.name) + " would get " +
+                                                    formatSingle(entry.value) + ", not " + meant
+                                              : labels(entry.matched) + " gets " +
+                                                    formatSingle(entry.value) + ", not " + meant;
                 addAt(Grade::Warning, "decimal-comma", entry, text + ".", entry.matched);
             }
         }
         if (entry.matched.empty()) {
-            Text text = quotedText(entry.name) + " names no channel of " +
-                        shownText(data.results.name);
+            Text text =
+                quotedText(entry.name) + " names no channel of " + shownText(data.results.name);
             if (entry.name.find('\t') != Text::npos) text += " (a TAB in it separates nothing)";
             addAt(Grade::Warning, "unmatched-entry", entry, text + ", so its value sets nothing.");
             continue;
@@ -151,8 +151,7 @@ void Examiner::examineEntries() {
                    (one ? " holds a blank" : " hold blanks") +
                    ", and a calibration entry names its channel with one word";
         } else {
-            text = "no entry of " + shownText(data.calibration.name) + " names " +
-                   labels(channels);
+            text = "no entry of " + shownText(data.calibration.name) + " names " + labels(channels);
         }
         text += one ? ", so its reference concentration is 0 and every " + labels(channels) +
                           " concentration is 0."

@@ -25,9 +25,9 @@ struct Examiner {
     // so; what such records hold says nothing more.
     int shiftedFrom = std::numeric_limits<int>::max();
     int shiftLine = 0;
-    int trailingEmptyLine = 0;   // an empty line after the last record
-    int trailingBlanksLine = 0;  // blanks after the calibration file's last line end
-    bool swapped = false;        // the two files look swapped
+    int trailingEmptyLine = 0;        // an empty line after the last record
+    int trailingBlanksLine = 0;       // blanks after the calibration file's last line end
+    bool swapped = false;             // the two files look swapped
     std::set<int> explainedEntries;   // entries that a finding about the header explains
     std::set<int> explainedChannels;  // channels whose want of an entry it explains
 

@@ -10,9 +10,12 @@ namespace torvel {
 
 const char* gradeName(Grade grade) {
     switch (grade) {
-        case Grade::Note: return "note";
-        case Grade::Warning: return "warning";
-        case Grade::Error: return "error";
+        case Grade::Note:
+            return "note";
+        case Grade::Warning:
+            return "warning";
+        case Grade::Error:
+            return "error";
     }
     return "";
 }
@@ -44,8 +47,8 @@ Text channelLabel(const DataSet& data, int channel, bool highBytes) {
     return name.empty() ? "channel " + std::to_string(channel + 1) : shownText(name, highBytes);
 }
 
-void Examiner::add(Grade grade, const char* code, FindingFile file, int line, int record,
-                   Text text, std::vector<int> channels) {
+void Examiner::add(Grade grade, const char* code, FindingFile file, int line, int record, Text text,
+                   std::vector<int> channels) {
     Finding f;
     f.grade = grade;
     f.code = code;

@@ -27,10 +27,10 @@ struct Finding {
     Grade grade = Grade::Warning;
     const char* code = "";  // stable, one per kind of finding, listed in the manual
     FindingFile file = FindingFile::None;
-    int line = 0;    // 0 when it has no line
-    int record = 0;  // the results record it is about, from 1; 0 when none
-    Text text;       // sentences, the last ending with a full stop; an error's stops before
-                     // torvel's report
+    int line = 0;       // 0 when it has no line
+    int record = 0;     // the results record it is about, from 1; 0 when none
+    Text text;          // sentences, the last ending with a full stop; an error's stops before
+                        // torvel's report
     Text torvelReport;  // an error: torvel's report line, as its console shows it
     Text after;         // an error: what follows torvel's report
     std::vector<int> channels;  // the channels it is about
@@ -50,11 +50,11 @@ inline constexpr int CellKinds = 6;
 
 // What else a finding says of a cell.
 enum CellMark : unsigned {
-    Mispaired = 1,      // the channel has a record nearer in time to the row's sample
-    InLongGap = 2,      // computed between two references of a long gap
-    Extrapolated = 4,   // its time lies outside the times of its two references
-    Uncalibrated = 8,   // no calibration entry names the channel
-    Shifted = 16,       // read from fields that have shifted
+    Mispaired = 1,     // the channel has a record nearer in time to the row's sample
+    InLongGap = 2,     // computed between two references of a long gap
+    Extrapolated = 4,  // its time lies outside the times of its two references
+    Uncalibrated = 8,  // no calibration entry names the channel
+    Shifted = 16,      // read from fields that have shifted
 };
 
 struct ReferenceGap {
@@ -68,7 +68,7 @@ struct ReferenceGap {
 struct Mispairing {
     int from = 0;  // record indices, both included
     int to = 0;
-    int nearest = 0;  // at from: the channel's record nearest in time to the first channel's
+    int nearest = 0;        // at from: the channel's record nearest in time to the first channel's
     std::vector<int> rows;  // the table rows within, from 1
 };
 
@@ -106,8 +106,8 @@ struct ChannelSummary {
     std::vector<unsigned> recordMarks;  // per record: CellMark bits
     std::vector<Mispairing> mispairings;
     std::vector<LeftOut> leftOut;
-    int largestLeftOut = -1;        // into leftOut: the largest difference by size
-    double medianLeftOut = 0;       // the median of the differences by size
+    int largestLeftOut = -1;   // into leftOut: the largest difference by size
+    double medianLeftOut = 0;  // the median of the differences by size
 };
 
 struct Findings {

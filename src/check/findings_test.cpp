@@ -300,8 +300,8 @@ TEST(Findings, MoreTrapsEachOnItsLine) {
     tabLines[3] = "7,1,2,3,0.0,1.0,2.5,1.95\t0.01,2,180,200,0,0,22.0,1001.0";
     std::vector<Text> backLines = cycles();
     backLines[4] = rec(1, 1, 100);
-    std::vector<Text> oneReference = {rec(1, 1, 0), rec(2, 2, 60), rec(1, 2, 120), rec(2, 1, 180),
-                                      rec(1, 1, 240), rec(2, 2, 300)};
+    std::vector<Text> oneReference = {rec(1, 1, 0),   rec(2, 2, 60),  rec(1, 2, 120),
+                                      rec(2, 1, 180), rec(1, 1, 240), rec(2, 2, 300)};
     const Case cases[] = {
         {"a comma behind a record", resultsText(commaLines), Calibration, W, "line-end-comma", R, 5,
          "the line ends with a comma behind the last field of record 3, which makes one more, "
@@ -326,8 +326,8 @@ TEST(Findings, MoreTrapsEachOnItsLine) {
         {"a channel without references",
          resultsText({rec(1, 1, 0), rec(2, 2, 60), rec(1, 1, 120), rec(2, 2, 180)}), Calibration, W,
          "no-references", R, 4, "CH4 has no reference record, so none of its records gets"},
-        {"a channel with one reference", resultsText(oneReference), Calibration, W,
-         "one-reference", R, 4,
+        {"a channel with one reference", resultsText(oneReference), Calibration, W, "one-reference",
+         R, 4,
          "CH4 has a single reference record, and a concentration needs a reference on either "
          "side"},
         {"a name twice", resultsText(cycles(), "CO2;co2"), Calibration, W, "duplicate-name", R, 1,
@@ -350,8 +350,8 @@ TEST(Findings, MoreTrapsEachOnItsLine) {
          "stops-in-entry", C, 3,
          "since the blanks after the last line end (line 3) make torvel read one more entry, "
          "which finds only the end of the file"},
-        {"a header without its second line", "CO2;CH4\r\n", Calibration, E, "stops-in-header", R,
-         1, "since the file ends before line 2"},
+        {"a header without its second line", "CO2;CH4\r\n", Calibration, E, "stops-in-header", R, 1,
+         "since the file ends before line 2"},
         {"seven channel names", "A;B;C;D;E;F;G\r\nx\r\n", Calibration, E, "stops-in-header", R, 1,
          "since line 1 names more than six channels"},
         {"a record cut short", resultsText(cycles()) + "7,1,1,3,0.0\r\n", Calibration, E,
@@ -378,10 +378,9 @@ TEST(Findings, NothingMoreFromShiftedFields) {
     std::vector<Text> lines = cycles(7);
     lines[2] += ",";
     const Findings findings = examine(readTexts(resultsText(lines), Calibration));
-    EXPECT_EQ(listOf(findings), (std::vector<Expected>{{E, "stops-in-record", R, 16},
-                                                       {W, "line-end-comma", R, 5}}));
-    EXPECT_NE(findings.list[0].after.find("since the fields have shifted since line 5"),
-              Text::npos)
+    EXPECT_EQ(listOf(findings),
+              (std::vector<Expected>{{E, "stops-in-record", R, 16}, {W, "line-end-comma", R, 5}}));
+    EXPECT_NE(findings.list[0].after.find("since the fields have shifted since line 5"), Text::npos)
         << findings.list[0].after;
 }
 

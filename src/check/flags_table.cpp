@@ -8,14 +8,24 @@ namespace torvel {
 std::vector<Text> cellCodes(Cell cell, unsigned marks) {
     std::vector<Text> codes;
     switch (cell) {
-        case Cell::Value: codes.push_back("computed"); break;
+        case Cell::Value:
+            codes.push_back("computed");
+            break;
         case Cell::ZeroValue:
             codes.push_back((marks & Uncalibrated) != 0 ? "no-calibration" : "zero");
             break;
-        case Cell::Reference: codes.push_back("reference"); break;
-        case Cell::BeforeFirstReference: codes.push_back("before-first"); break;
-        case Cell::AfterLastReference: codes.push_back("after-last"); break;
-        case Cell::NoRecord: codes.push_back("no-record"); break;
+        case Cell::Reference:
+            codes.push_back("reference");
+            break;
+        case Cell::BeforeFirstReference:
+            codes.push_back("before-first");
+            break;
+        case Cell::AfterLastReference:
+            codes.push_back("after-last");
+            break;
+        case Cell::NoRecord:
+            codes.push_back("no-record");
+            break;
     }
     if ((marks & Mispaired) != 0) codes.push_back("mispaired");
     if ((marks & InLongGap) != 0) codes.push_back("long-gap");

@@ -20,7 +20,9 @@ namespace torvel {
 
 namespace {
 
-long long distance(long long a, long long b) { return std::llabs(a - b); }
+long long distance(long long a, long long b) {
+    return std::llabs(a - b);
+}
 
 // 'lies 3 min 45 s after', 'lies 10 s before', 'lies at the same time as'.
 Text offsetText(long long seconds) {
@@ -45,15 +47,17 @@ public:
         const auto consider = [&](const std::pair<Int32, int>& record) {
             const long long d = distance(record.first, t);
             if (d > best) return false;
-            if (d < limit && (d < best || std::abs(record.second - same) < std::abs(found - same))) {
+            if (d < limit &&
+                (d < best || std::abs(record.second - same) < std::abs(found - same))) {
                 best = d;
                 found = record.second;
             }
             return true;
         };
-        const auto at = std::lower_bound(
-            byTime_.begin(), byTime_.end(), t,
-            [](const std::pair<Int32, int>& record, long long time) { return record.first < time; });
+        const auto at = std::lower_bound(byTime_.begin(), byTime_.end(), t,
+                                         [](const std::pair<Int32, int>& record, long long time) {
+                                             return record.first < time;
+                                         });
         // The nearest lie on either side of t, at times that grow apart from it.
         for (auto it = at; it != byTime_.end() && consider(*it); ++it) {
         }
@@ -93,8 +97,9 @@ void Examiner::examinePairing() {
     if (unequal) {
         std::vector<Text> counts;
         for (int ch : counted)
-            counts.push_back(label(ch) + " " +
-                             std::to_string(findings.channels[static_cast<std::size_t>(ch)].records));
+            counts.push_back(
+                label(ch) + " " +
+                std::to_string(findings.channels[static_cast<std::size_t>(ch)].records));
         add(Grade::Warning, "unequal-records", FindingFile::Results, 0, 0,
             "the channels hold different numbers of records (" + joinedText(counts) +
                 "); a row pairs the records of the same index, so where a channel lost or "
@@ -117,7 +122,9 @@ void Examiner::examinePairing() {
         if (records.empty()) continue;
         ChannelSummary& s = findings.channels[static_cast<std::size_t>(ch)];
         const NearestRecord search(records);
-        const auto t = [&](int k) -> long long { return records[static_cast<std::size_t>(k)].timeSec; };
+        const auto t = [&](int k) -> long long {
+            return records[static_cast<std::size_t>(k)].timeSec;
+        };
         long long lag = t(0) - t0(0);
         if (cycle > 0) lag -= lag / cycle * cycle;
         const int common = static_cast<int>(std::min(first.size(), records.size()));
@@ -125,7 +132,9 @@ void Examiner::examinePairing() {
         // first channel's record nearest to the moment of the channel's record k; both k when
         // the pairing holds.
         const auto nearestOfChannel = [&](int k) { return search.nearest(t0(k) + lag, k, t(k)); };
-        const auto nearestOfFirst = [&](int k) { return firstSearch.nearest(t(k) - lag, k, t0(k)); };
+        const auto nearestOfFirst = [&](int k) {
+            return firstSearch.nearest(t(k) - lag, k, t0(k));
+        };
         const auto mispaired = [&](int k) {
             return nearestOfChannel(k) != k || nearestOfFirst(k) != k;
         };

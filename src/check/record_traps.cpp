@@ -24,8 +24,8 @@ void Examiner::lintHeader() {
             const Text fullKey = channelKey(raw);
             bool calibrated = false;
             for (const EntryRead& entry : data.entries) {
-                calibrated = calibrated || std::count(entry.matched.begin(), entry.matched.end(),
-                                                      ch) > 0;
+                calibrated =
+                    calibrated || std::count(entry.matched.begin(), entry.matched.end(), ch) > 0;
                 if (!entry.hasValue || !entry.matched.empty() || channelKey(entry.name) != fullKey)
                     continue;
                 explainedEntries.insert(entry.number);
@@ -54,7 +54,8 @@ void Examiner::lintHeader() {
 
 bool Examiner::startsLine(std::size_t offset) const {
     const SourceFile& file = data.results;
-    const std::size_t lineStart = file.lineStarts[static_cast<std::size_t>(file.lineOf(offset) - 1)];
+    const std::size_t lineStart =
+        file.lineStarts[static_cast<std::size_t>(file.lineOf(offset) - 1)];
     return allBlank(file.bytes, lineStart, offset);
 }
 
@@ -129,8 +130,7 @@ void Examiner::examineReads() {
             const auto days = static_cast<Int16>(read.referenceDay - read.referenceDayBefore);
             addAt(Grade::Warning, "day-shift", read,
                   "the first record of " + label(read.channel) + " is on day " +
-                      std::to_string(read.referenceDay) +
-                      ", while torvel counted times from day " +
+                      std::to_string(read.referenceDay) + ", while torvel counted times from day " +
                       std::to_string(read.referenceDayBefore) +
                       " so far; from here on it counts all times from day " +
                       std::to_string(read.referenceDay) + ", so the later times of " +
@@ -147,8 +147,7 @@ void Examiner::examineReads() {
               "channel number " + std::to_string(ch + 1) +
                   " has no name in the header, which names " +
                   countText(data.channelCount(), "channel", "channels") + ", so its " +
-                  countText(static_cast<long long>(data.records(ch).size()), "record",
-                            "records") +
+                  countText(static_cast<long long>(data.records(ch).size()), "record", "records") +
                   " are read but get no concentration and no column.");
     }
 
@@ -180,8 +179,7 @@ void Examiner::examineReads() {
                 findings.channels[static_cast<std::size_t>(ch)].timeBack = static_cast<int>(j);
             addAt(Grade::Warning, "time-back", readOf(ch, static_cast<int>(j)),
                   "the time of " + label(ch) + " goes back from " +
-                      clockText(records[j - 1].timeSec) + " to " +
-                      clockText(records[j].timeSec) +
+                      clockText(records[j - 1].timeSec) + " to " + clockText(records[j].timeSec) +
                       ", and torvel interpolates between references by these times as they "
                       "stand, so records around here are extrapolated.",
                   {ch});
@@ -192,8 +190,8 @@ void Examiner::examineReads() {
         const bool one = empty.size() == 1;
         add(Grade::Warning, "no-records", FindingFile::Results, 1, 0,
             labels(empty) + (one ? " has" : " have") + " no record in " +
-                shownText(data.results.name) + ", so " + (one ? "its column is" : "their columns are") +
-                " 0 in every row.",
+                shownText(data.results.name) + ", so " +
+                (one ? "its column is" : "their columns are") + " 0 in every row.",
             empty);
     }
 }

@@ -12,14 +12,30 @@ namespace {
 Text fieldText(int field) {
     Text meaning;
     switch (field) {
-        case 3: meaning = "the channel number"; break;
-        case 8: meaning = "the signal"; break;
-        case 10: meaning = "the record type"; break;
-        case 11: meaning = "the seconds"; break;
-        case 12: meaning = "the day number"; break;
-        case 15: meaning = "the temperature"; break;
-        case 16: meaning = "the pressure"; break;
-        default: meaning = "read but not used"; break;
+        case 3:
+            meaning = "the channel number";
+            break;
+        case 8:
+            meaning = "the signal";
+            break;
+        case 10:
+            meaning = "the record type";
+            break;
+        case 11:
+            meaning = "the seconds";
+            break;
+        case 12:
+            meaning = "the day number";
+            break;
+        case 15:
+            meaning = "the temperature";
+            break;
+        case 16:
+            meaning = "the pressure";
+            break;
+        default:
+            meaning = "read but not used";
+            break;
     }
     return "field " + std::to_string(field) + " (" + meaning + ")";
 }
@@ -34,38 +50,51 @@ Text openCause(const ReadFailure& failure) {
                            ", a character that no file name may hold";
                 case NameFault::SecondPoint:
                     return "its part " + quotedText(why.detail) +
-                           " holds a second point, and a name part may hold one";
+                           " holds a second point, and a name part may hold only one";
                 case NameFault::LeadingPoint:
                     return "its part " + quotedText(why.detail) +
                            " begins with a point, which only \".\" and \"..\" may";
                 case NameFault::AboveRoot:
                     return "a \"..\" in it climbs above the root";
                 case NameFault::TooLong:
-                    return "it is too long: torvel counts it as " + quotedText(why.detail) + ", " +
-                           std::to_string(why.detail.size()) +
+                    return "it is too long: torvel counts it as \"" + shownText(why.detail) +
+                           "\", " + std::to_string(why.detail.size()) +
                            " characters, more than a file name may have";
-                case NameFault::None: break;
+                case NameFault::None:
+                    break;
             }
             return "torvel's file name rules refuse it";
-        case ErrFileNotFound: return "there is no file of that name, in any case of its letters";
-        case ErrPathNotFound: return "a directory on its way does not exist";
-        case ErrPathFileAccess: return "it is a directory, or reading it is refused";
-        case ErrPermissionDenied: return "it is locked";
-        case ErrDeviceUnavailable: return "it names a drive or a device that torvel does not serve";
-        default: return "";
+        case ErrFileNotFound:
+            return "there is no file of that name, in any case of its letters";
+        case ErrPathNotFound:
+            return "a directory on its way does not exist";
+        case ErrPathFileAccess:
+            return "it is a directory, or reading it is refused";
+        case ErrPermissionDenied:
+            return "it is locked";
+        case ErrDeviceUnavailable:
+            return "it names a drive or a device that torvel does not serve";
+        default:
+            return "";
     }
 }
 
 Text readCause(int number) {
     switch (number) {
-        case ErrOverflow: return "the number in it is too large for the field";
-        case ErrTypeMismatch: return "the field holds no number";
-        case ErrOutOfStringSpace: return "the field is longer than torvel can hold";
-        case ErrInputPastEnd: return "the file ends inside the record";
+        case ErrOverflow:
+            return "the number in it is too large for the field";
+        case ErrTypeMismatch:
+            return "the field holds no number";
+        case ErrOutOfStringSpace:
+            return "the field is longer than torvel can hold";
+        case ErrInputPastEnd:
+            return "the file ends inside the record";
         case ErrDeviceIO:
         case ErrPermissionDenied:
-        case ErrPathFileAccess: return "the system refused to read the file";
-        default: return "";
+        case ErrPathFileAccess:
+            return "the system refused to read the file";
+        default:
+            return "";
     }
 }
 
@@ -109,12 +138,12 @@ void Examiner::explainFailure() {
             const int record = static_cast<int>(data.reads.size()) + 1;
             f.line = file.lineOf(failure.begun);
             f.record = record;
-            f.text = "torvel stops reading " + name + " at " + positionText(file, failure.offset) +
-                     ", in " +
-                     (failure.field > 0 ? fieldText(failure.field) + " of record "
-                                        : Text("record ")) +
-                     std::to_string(record) + " (begun on line " + std::to_string(f.line) + ")" +
-                     (failure.field > 0 ? "" : ", after its 16 fields") + ", with";
+            f.text =
+                "torvel stops reading " + name + " at " + positionText(file, failure.offset) +
+                ", in " +
+                (failure.field > 0 ? fieldText(failure.field) + " of record " : Text("record ")) +
+                std::to_string(record) + " (begun on line " + std::to_string(f.line) + ")" +
+                (failure.field > 0 ? "" : ", after its 16 fields") + ", with";
             if (number == ErrInputPastEnd && trailingEmptyLine != 0 &&
                 f.line >= trailingEmptyLine) {
                 cause = "the empty line after the last record (line " +
@@ -124,8 +153,9 @@ void Examiner::explainFailure() {
                 cause = "the fields have shifted since line " + std::to_string(shiftLine) +
                         " (see the warning there), so this field is read from another's text";
             } else if (number == ErrSubscriptOutOfRange) {
-                cause = "its channel number is not one of 1 to 6, or its channel holds its 201 "
-                        "records already";
+                cause =
+                    "its channel number is not one of 1 to 6, or its channel holds its 201 "
+                    "records already";
             } else {
                 cause = readCause(number);
                 if (number == ErrInputPastEnd && failure.field > 0)
@@ -133,16 +163,15 @@ void Examiner::explainFailure() {
             }
             after = "so it writes no table. Read until then: " +
                     countText(data.channelCount(), "channel", "channels") + ", " +
-                    countText(static_cast<long long>(data.reads.size()), "record", "records") +
-                    ".";
+                    countText(static_cast<long long>(data.reads.size()), "record", "records") + ".";
             break;
         }
         case Phase::Calibration:
             f.code = "stops-in-entry";
             f.line = file.lineOf(failure.begun);
             f.text = "torvel stops reading " + name + " at " + positionText(file, failure.offset) +
-                     ", in entry " + std::to_string(data.entries.size() + 1) +
-                     " (begun on line " + std::to_string(f.line) + "), with";
+                     ", in entry " + std::to_string(data.entries.size() + 1) + " (begun on line " +
+                     std::to_string(f.line) + "), with";
             if (number == ErrInputPastEnd && trailingBlanksLine != 0)
                 cause = "the blanks after the last line end (line " +
                         std::to_string(trailingBlanksLine) +
@@ -164,10 +193,9 @@ void Examiner::explainFailure() {
             f.line = file.lineOf(read->start);
             f.record = read->number;
             f.channels = {failure.channel};
-            f.text = "torvel stops computing the concentrations at the " +
-                     label(failure.channel) + " record on " + name + " line " +
-                     std::to_string(f.line) + " (record " + std::to_string(read->number) +
-                     "), between its references on lines " +
+            f.text = "torvel stops computing the concentrations at the " + label(failure.channel) +
+                     " record on " + name + " line " + std::to_string(f.line) + " (record " +
+                     std::to_string(read->number) + "), between its references on lines " +
                      std::to_string(file.lineOf(previous->start)) + " and " +
                      std::to_string(file.lineOf(next->start)) + ", with";
             const std::vector<Measurement>& records = data.records(failure.channel);

@@ -61,10 +61,17 @@ void Examiner::summarise() {
             else
                 ++s.others;
             switch (s.standings[j].standing) {
-                case Standing::Bracketed: ++s.computed; break;
-                case Standing::BeforeFirstReference: ++s.beforeFirst; break;
-                case Standing::AfterLastReference: ++s.afterLast; break;
-                case Standing::Reference: break;
+                case Standing::Bracketed:
+                    ++s.computed;
+                    break;
+                case Standing::BeforeFirstReference:
+                    ++s.beforeFirst;
+                    break;
+                case Standing::AfterLastReference:
+                    ++s.afterLast;
+                    break;
+                case Standing::Reference:
+                    break;
             }
         }
         findLongGaps(s, records);
@@ -193,8 +200,8 @@ void Examiner::examineReferences() {
             const RecordRead& read = readOf(g->channel, g->gap.to);
             if (first == nullptr || read.number < first->number) first = &read;
         }
-        add(Grade::Warning, "long-gap", FindingFile::Results,
-            data.results.lineOf(first->start), first->number,
+        add(Grade::Warning, "long-gap", FindingFile::Results, data.results.lineOf(first->start),
+            first->number,
             joinedText(parts, "; ") + ", so the drift over the " +
                 countText(records, "record", "records") +
                 " in between is taken as a straight line.",
@@ -217,7 +224,8 @@ void Examiner::examineTable() {
         std::vector<unsigned>& marks = s.recordMarks;
         marks.assign(records.size(), 0);
         for (const ReferenceGap& gap : s.longGaps)
-            for (int j = gap.from + 1; j < gap.to; ++j) marks[static_cast<std::size_t>(j)] |= InLongGap;
+            for (int j = gap.from + 1; j < gap.to; ++j)
+                marks[static_cast<std::size_t>(j)] |= InLongGap;
         for (std::size_t j = 0; j < records.size(); ++j) {
             const RecordStanding& st = s.standings[j];
             if (shifted(static_cast<int>(ch), static_cast<int>(j))) marks[j] |= Shifted;
@@ -240,9 +248,15 @@ void Examiner::examineTable() {
             if (j < static_cast<int>(records.size())) {
                 mark = findings.channels[ch].recordMarks[static_cast<std::size_t>(j)];
                 switch (findings.channels[ch].standings[static_cast<std::size_t>(j)].standing) {
-                    case Standing::Reference: cell = Cell::Reference; break;
-                    case Standing::BeforeFirstReference: cell = Cell::BeforeFirstReference; break;
-                    case Standing::AfterLastReference: cell = Cell::AfterLastReference; break;
+                    case Standing::Reference:
+                        cell = Cell::Reference;
+                        break;
+                    case Standing::BeforeFirstReference:
+                        cell = Cell::BeforeFirstReference;
+                        break;
+                    case Standing::AfterLastReference:
+                        cell = Cell::AfterLastReference;
+                        break;
                     case Standing::Bracketed:
                         cell = records[static_cast<std::size_t>(j)].concentration != 0
                                    ? Cell::Value
