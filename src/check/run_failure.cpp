@@ -1,4 +1,6 @@
 // The run-time error that would stop torvel: where, with torvel's own report, and why.
+#include <utility>
+
 #include "check/check_report.h"
 #include "check/check_text.h"
 #include "check/examiner.h"
@@ -10,33 +12,14 @@ namespace {
 
 // What the fields of a results record mean; the others are read but not used.
 Text fieldText(int field) {
-    Text meaning;
-    switch (field) {
-        case 3:
-            meaning = "the channel number";
-            break;
-        case 8:
-            meaning = "the signal";
-            break;
-        case 10:
-            meaning = "the record type";
-            break;
-        case 11:
-            meaning = "the seconds";
-            break;
-        case 12:
-            meaning = "the day number";
-            break;
-        case 15:
-            meaning = "the temperature";
-            break;
-        case 16:
-            meaning = "the pressure";
-            break;
-        default:
-            meaning = "read but not used";
-            break;
-    }
+    static constexpr std::pair<int, const char*> Meanings[] = {
+        {3, "the channel number"}, {8, "the signal"},      {10, "the record type"},
+        {11, "the seconds"},       {12, "the day number"}, {15, "the temperature"},
+        {16, "the pressure"},
+    };
+    const char* meaning = "read but not used";
+    for (const auto& [number, text] : Meanings)
+        if (number == field) meaning = text;
     return "field " + std::to_string(field) + " (" + meaning + ")";
 }
 
