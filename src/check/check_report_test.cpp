@@ -73,6 +73,16 @@ TEST(CheckReport, CleanDataSetInFull) {
               "Notes: none\n");
 }
 
+// A TAB or an LF in a channel name is shown escaped wherever the name stands.
+TEST(CheckReport, ControlBytesInNamesAreEscapedEverywhere) {
+    const DataSet data = readTexts(fixture("control-in-name.dat"), fixture("examples/calconc.dat"));
+    const Text report = checkReport(data, examine(data));
+    EXPECT_FALSE(holdsRawControl(report)) << report;
+    for (const char* shown : {"  CH\\t4  ", "  N2\\nO  ", "realtimeCH\\t4", "realtimeN2\\nO",
+                              "names CH\\t4 and N2\\nO,", "3 CH\\t4 samples"})
+        EXPECT_NE(report.find(shown), Text::npos) << shown;
+}
+
 TEST(CheckReport, ManyReferencesInShort) {
     std::vector<Text> records;
     for (int k = 0; k < 19; ++k)
