@@ -53,7 +53,8 @@ Text jsonDouble(double value) {
     return buffer;
 }
 
-// Writes members and elements with their commas, one object or array at a time.
+// Writes members and elements with their commas, one object or array at a time: each on a line
+// of its own, indented by its depth; arrays of numbers on one line.
 class Json {
 public:
     Json& open(const Text& key, char bracket) {
@@ -63,8 +64,10 @@ public:
         return *this;
     }
     Json& close(char bracket) {
-        out_ += bracket;
+        const bool empty = first_.back();
         first_.pop_back();
+        if (!empty) newLine();
+        out_ += bracket;
         return *this;
     }
     Json& raw(const Text& key, const Text& value) {
@@ -77,20 +80,23 @@ public:
     Json& flag(const Text& key, bool value) { return raw(key, value ? "true" : "false"); }
     Json& null(const Text& key) { return raw(key, "null"); }
     Json& numbers(const Text& key, const std::vector<int>& values) {
-        open(key, '[');
-        for (int v : values) number("", v);
-        return close(']');
+        Text list = "[";
+        for (std::size_t k = 0; k < values.size(); ++k)
+            list += (k > 0 ? "," : "") + std::to_string(values[k]);
+        return raw(key, list + "]");
     }
     Text result() const { return out_ + "\n"; }
 
 private:
+    void newLine() { out_ += "\n" + Text(2 * first_.size(), ' '); }
     // A key of "" is an element of an array.
     void member(const Text& key) {
         if (!first_.empty()) {
             if (!first_.back()) out_ += ',';
             first_.back() = false;
+            newLine();
         }
-        if (!key.empty()) out_ += jsonString(key) + ":";
+        if (!key.empty()) out_ += jsonString(key) + ": ";
     }
 
     Text out_;
@@ -234,12 +240,14 @@ void table(Json& json, const DataSet& data, const Findings& findings) {
             .open("cells", '[');
         for (int ch = 0; ch < data.channelCount(); ++ch) {
             const auto c = static_cast<std::size_t>(ch);
+            // A cell a line.
             const float value = data.run->recordAt(ch, j).concentration;
-            json.open("", '{').text("text", formatSingle(value)).raw("value", jsonNumber(value));
-            json.open("flags", '[');
-            for (const Text& code : cellCodes(findings.cells[r][c], findings.marks[r][c]))
-                json.text("", code);
-            json.close(']').close('}');
+            Text cell = "{\"text\": " + jsonString(formatSingle(value)) +
+                        ", \"value\": " + jsonNumber(value) + ", \"flags\": [";
+            const std::vector<Text> codes = cellCodes(findings.cells[r][c], findings.marks[r][c]);
+            for (std::size_t k = 0; k < codes.size(); ++k)
+                cell += (k > 0 ? ", " : "") + jsonString(codes[k]);
+            json.raw("", cell + "]}");
         }
         json.close(']').close('}');
     }

@@ -46,28 +46,37 @@ TEST(CheckJson, FindingsAndCellsAreTheReports) {
         SCOPED_TRACE(results);
         const DataSet data = readTexts(fixture(results), fixture(calibration));
         const Findings findings = examine(data);
-        const Text json = checkJson(data, findings, 7);
+        // Without its line breaks and indents, which stand outside strings only.
+        Text json;
+        const Text pretty = checkJson(data, findings, 7);
+        for (std::size_t k = 0; k < pretty.size(); ++k) {
+            if (pretty[k] != '\n') {
+                json += pretty[k];
+                continue;
+            }
+            while (k + 1 < pretty.size() && pretty[k + 1] == ' ') ++k;
+        }
         std::size_t at = 0;
         for (const Finding& f : findings.list) {
             const Text file = f.file == FindingFile::Results       ? "\"results\""
                               : f.file == FindingFile::Calibration ? "\"calibration\""
                                                                    : "null";
-            const Text head = "{\"grade\":\"" + Text(gradeName(f.grade)) + "\",\"code\":\"" +
-                              f.code + "\",\"file\":" + file +
-                              ",\"line\":" + (f.line != 0 ? std::to_string(f.line) : "null");
+            const Text head = "{\"grade\": \"" + Text(gradeName(f.grade)) + "\",\"code\": \"" +
+                              f.code + "\",\"file\": " + file +
+                              ",\"line\": " + (f.line != 0 ? std::to_string(f.line) : "null");
             at = json.find(head, at);
             ASSERT_NE(at, Text::npos) << head;
         }
-        EXPECT_NE(json.find(",\"status\":7}\n"), Text::npos);
+        EXPECT_NE(json.find(",\"status\": 7}"), Text::npos) << json.substr(json.size() - 40);
         if (!findings.computed) {
-            EXPECT_NE(json.find("\"table\":null"), Text::npos);
+            EXPECT_NE(json.find("\"table\": null"), Text::npos);
             continue;
         }
         const auto table = torvelTable(fixture(results), fixture(calibration));
-        std::size_t cell = json.find("\"rows\":[");
+        std::size_t cell = json.find("\"rows\": [");
         for (std::size_t r = 1; r < table.size(); ++r)
             for (std::size_t c = 1; c < table[r].size(); ++c) {
-                cell = json.find("{\"text\":\"" + table[r][c] + "\"", cell);
+                cell = json.find("{\"text\": \"" + table[r][c] + "\"", cell);
                 ASSERT_NE(cell, Text::npos) << "row " << r << " column " << c;
                 ++cell;
             }

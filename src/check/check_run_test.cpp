@@ -252,7 +252,8 @@ TEST(CheckRun, SummaryOfAList) {
     EXPECT_EQ(runCheck(host, {"--summary=fine.txt"}).status, CheckClean);
     EXPECT_EQ(runCheck(host, {"--summary=fine.txt", "--fail-on=note"}).status, CheckFindings);
     const CheckResult json = runCheck(host, {"--summary=fine.txt", "--format=json"});
-    EXPECT_NE(json.output.find("\"grade\":\"note\",\"status\":0}"), Text::npos) << json.output;
+    EXPECT_NE(json.output.find("\n  \"grade\": \"note\",\n  \"status\": 0\n}\n"), Text::npos)
+        << json.output;
 
     const std::pair<Text, const char*> bad[] = {
         {"results.dat calconc.dat\n",
