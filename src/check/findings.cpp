@@ -77,7 +77,6 @@ Findings examine(const DataSet& data) {
 
     // Files that look swapped make every later finding a consequence of that.
     if (calibrationRead) examiner.lookForSwappedFiles();
-    findings.swapped = examiner.swapped;
     const bool detailed = !examiner.swapped;
     if (data.results.loaded) {
         examiner.lintResultsLineFeeds();

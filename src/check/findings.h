@@ -112,7 +112,6 @@ struct ChannelSummary {
 
 struct Findings {
     bool computed = false;  // the run got through the computation, so there is a table
-    bool swapped = false;   // the two files look swapped
     std::vector<ChannelSummary> channels;  // 0 to channelCount - 1
     std::vector<int> rows;                 // per table row, the record index of the first channel
     std::vector<std::vector<Cell>> cells;  // [row][channel]
