@@ -30,6 +30,6 @@ for how in $renderings; do
     expect "torvel.1 ($how)" '^ +realtimeTSECS +realtimeCO2 +realtimeCH4$' "$page"
     expect "torvel.1 ($how)" '^ +3630 +440 +0$' "$page"
     expect "torvel.1 ($how)" '^ +10 +record type: 1 reference, 2 sample$' "$page"
-    expect "torvel-check.1 ($how)" '^ +torvel-check .*realtimeResultsFile calConcFile' "$check"
+    expect "torvel-check.1 ($how)" '^ +3 +torvel would stop with a run-time error\.$' "$check"
 done
 exit $status

@@ -1,15 +1,9 @@
-#include "check/examiner.h"
-
 #include <algorithm>
-#include <cstdlib>
-#include <map>
+#include <iterator>
 #include <set>
 
-#include "calibration/calibration_reader.h"
-#include "calibration/channel_walk.h"
 #include "check/check_text.h"
-#include "measurement/record_type.h"
-#include "textio/words.h"
+#include "check/examiner.h"
 
 namespace torvel {
 
@@ -33,43 +27,50 @@ void Examiner::lintResultsLineFeeds() {
         "the line ends with LF alone, which ends no line and no field for torvel, so it runs "
         "into the next one";
     if (at.size() > 1)
-        text += "; " +
-                countText(static_cast<long long>(at.size()) - 1, "more line ends",
-                          "more lines end") +
-                " so";
-    warn(WarningFile::Results, data.results.lineOf(at[0]), 0, text + ".");
+        text +=
+            "; " +
+            countText(static_cast<long long>(at.size()) - 1, "more line ends", "more lines end") +
+            " so";
+    add(Grade::Warning, "lf-line-end", FindingFile::Results, data.results.lineOf(at[0]), 0,
+        text + ".");
 }
 
 void Examiner::lintCalibrationLineFeeds() {
     const std::vector<std::size_t> at = loneLineFeeds(data.calibration);
     std::set<int> reported;
     for (std::size_t offset : at) {
+        // The entries stand in file order: the one that holds the offset is the last that
+        // begins at or before it.
+        const auto after =
+            std::upper_bound(data.entries.begin(), data.entries.end(), offset,
+                             [](std::size_t o, const EntryRead& entry) { return o < entry.start; });
         const EntryRead* holder = nullptr;
-        for (const EntryRead& entry : data.entries)
-            if (entry.start <= offset && offset < entry.end) holder = &entry;
+        if (after != data.entries.begin() && offset < std::prev(after)->end)
+            holder = &*std::prev(after);
+        const int line = data.calibration.lineOf(offset);
         if (holder != nullptr) {
             if (!reported.insert(holder->number).second) continue;
             const int first = data.calibration.lineOf(holder->start);
             const int last = data.calibration.lineOf(holder->end - 1);
-            warn(WarningFile::Calibration, data.calibration.lineOf(offset), 0,
-                 "the line ends with LF alone, which ends no entry, so lines " +
-                     std::to_string(first) + " to " + std::to_string(last) +
-                     " are read as the one entry " + quotedText(holder->item) + ".");
+            add(Grade::Warning, "lf-line-end", FindingFile::Calibration, line, 0,
+                "the line ends with LF alone, which ends no entry, so lines " +
+                    std::to_string(first) + " to " + std::to_string(last) +
+                    " are read as the one entry " + quotedText(holder->item) + ".");
         } else if (reported.insert(-1).second) {
-            warn(WarningFile::Calibration, data.calibration.lineOf(offset), 0,
-                 "the line ends with LF alone, which ends no entry, so it runs into the next "
-                 "line.");
+            add(Grade::Warning, "lf-line-end", FindingFile::Calibration, line, 0,
+                "the line ends with LF alone, which ends no entry, so it runs into the next "
+                "line.");
         }
     }
 }
 
-void Examiner::lintCtrlZ(const SourceFile& file, WarningFile which) {
+void Examiner::lintCtrlZ(const SourceFile& file, FindingFile which) {
     const std::size_t at = file.bytes.find(CtrlZ);
     if (at == Text::npos || at + 1 == file.bytes.size()) return;
-    warn(which, file.lineOf(at), 0,
-         "a Ctrl-Z ends the data for torvel, so the " +
-             countText(static_cast<long long>(file.bytes.size() - at - 1), "byte", "bytes") +
-             " after it are never read.");
+    add(Grade::Warning, "ctrl-z", which, file.lineOf(at), 0,
+        "a Ctrl-Z ends the data for torvel, so the " +
+            countText(static_cast<long long>(file.bytes.size() - at - 1), "byte", "bytes") +
+            " after it are never read.");
 }
 
 std::vector<Examiner::Line> Examiner::linesOf(const SourceFile& file) const {
@@ -78,8 +79,7 @@ std::vector<Examiner::Line> Examiner::linesOf(const SourceFile& file) const {
     for (std::size_t k = 0; k < file.lineStarts.size(); ++k) {
         const std::size_t start = file.lineStarts[k];
         if (start >= b.size()) break;
-        const std::size_t end =
-            k + 1 < file.lineStarts.size() ? file.lineStarts[k + 1] : b.size();
+        const std::size_t end = k + 1 < file.lineStarts.size() ? file.lineStarts[k + 1] : b.size();
         std::size_t contentEnd = end;
         while (contentEnd > start && (b[contentEnd - 1] == '\r' || b[contentEnd - 1] == '\n'))
             --contentEnd;
@@ -99,39 +99,44 @@ void Examiner::lintEmptyLines() {
     const Text& b = data.results.bytes;
     const std::size_t from = data.results.headerEnd;
     const std::size_t dataEnd = std::min(b.find(CtrlZ), b.size());
+    // Behind the last byte that is no blank and no line end, only empty lines follow.
+    std::size_t lastContent = dataEnd;
+    while (lastContent > from &&
+           (b[lastContent - 1] == ' ' || b[lastContent - 1] == '\r' || b[lastContent - 1] == '\n'))
+        --lastContent;
     std::vector<const Line*> among;
     const Line* trailing = nullptr;
     const std::vector<Line> lines = linesOf(data.results);
     for (const Line& line : lines) {
         if (line.start < from || line.start >= dataEnd || line.loneLineFeed) continue;
         if (!allBlank(b, line.start, line.contentEnd)) continue;
-        bool last = true;
-        for (std::size_t i = line.end; i < dataEnd; ++i)
-            if (b[i] != ' ' && b[i] != '\r' && b[i] != '\n') last = false;
-        if (last) {
+        if (line.start >= lastContent) {
             if (trailing == nullptr) trailing = &line;
         } else {
             among.push_back(&line);
         }
     }
     if (!among.empty()) {
-        for (const RecordRead& read : data.reads)
-            if (read.start >= among[0]->start) {
-                shiftedFrom = std::min(shiftedFrom, read.number);
-                break;
-            }
+        const int line = data.results.lineOf(among[0]->start);
+        const auto first =
+            std::lower_bound(data.reads.begin(), data.reads.end(), among[0]->start,
+                             [](const RecordRead& read, std::size_t o) { return read.start < o; });
+        const int number =
+            first != data.reads.end() ? first->number : static_cast<int>(data.reads.size()) + 1;
+        if (number < shiftedFrom) {
+            shiftedFrom = number;
+            shiftLine = line;
+        }
         Text text =
             "an empty line among the records is read as a field of value 0, so every later "
             "field of the file shifts by one place";
         if (among.size() > 1)
             text += "; " + countText(static_cast<long long>(among.size()) - 1,
                                      "more empty line follows", "more empty lines follow");
-        warn(WarningFile::Results, data.results.lineOf(among[0]->start), 0, text + ".");
+        add(Grade::Warning, "empty-line", FindingFile::Results, line, 0, text + ".");
     }
-    if (trailing != nullptr)
-        warn(WarningFile::Results, data.results.lineOf(trailing->start), 0,
-             "an empty line after the last record makes torvel begin one more record, which "
-             "the file ends inside of.");
+    // It always makes torvel fail: the run-time error names it as its cause.
+    if (trailing != nullptr) trailingEmptyLine = data.results.lineOf(trailing->start);
 }
 
 void Examiner::lintTabs() {
@@ -161,7 +166,7 @@ void Examiner::lintTabs() {
                 countText(static_cast<long long>(lines.size()) - 1, "more line holds",
                           "more lines hold") +
                 " such a TAB";
-    warn(WarningFile::Results, lines[0], 0, text + ".");
+    add(Grade::Warning, "tab-in-record", FindingFile::Results, lines[0], 0, text + ".");
 }
 
 void Examiner::lintCalibrationEnd() {
@@ -169,11 +174,10 @@ void Examiner::lintCalibrationEnd() {
     if (lines.empty()) return;
     const Line& last = lines.back();
     const Text& b = data.calibration.bytes;
+    // It always makes torvel fail: the run-time error names it as its cause.
     if (last.end == last.contentEnd && last.contentEnd > last.start &&
         allBlank(b, last.start, last.contentEnd))
-        warn(WarningFile::Calibration, data.calibration.lineOf(last.start), 0,
-             "blanks after the last line end make torvel read one more entry, which finds "
-             "only the end of the file.");
+        trailingBlanksLine = data.calibration.lineOf(last.start);
 }
 
 }  // namespace torvel

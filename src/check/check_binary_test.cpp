@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -14,12 +15,13 @@ struct CheckRun {
     std::string output;
 };
 
-// Runs torvel-check with the arguments, the standard error joined to the output, in the
-// source tree so that the fixtures are named as a user names them.
-CheckRun runCheck(const std::string& arguments) {
-    const std::string command = std::string("cd '") + TORVEL_SOURCE_DIR + "' && '" +
-                                TORVEL_CHECK_BINARY + "' " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
+// Runs a shell command in the source tree, so that the fixtures are named as a user names them,
+// with the standard error joined to the output. TORVEL_CHECK and TORVEL name the built programs.
+CheckRun runShell(const std::string& command) {
+    const std::string line = std::string("cd '") + TORVEL_SOURCE_DIR + "' && TORVEL_CHECK='" +
+                             TORVEL_CHECK_BINARY + "' TORVEL='" + TORVEL_BINARY + "' && (" +
+                             command + ") 2>&1";
+    FILE* pipe = popen(line.c_str(), "r");
     if (pipe == nullptr) return {-1, ""};
     std::string output;
     char buffer[4096];
@@ -29,39 +31,82 @@ CheckRun runCheck(const std::string& arguments) {
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
 }
 
-const std::string Data = "src/check/testdata/";
-
-TEST(CheckBinary, CleanDataSetIsStatusZero) {
-    const CheckRun run = runCheck(Data + "clean.dat " + Data + "clean-cal.dat");
-    EXPECT_EQ(run.status, 0);
-    EXPECT_NE(run.output.find("\nWarnings: none\n"), std::string::npos) << run.output;
+CheckRun runCheck(const std::string& arguments) {
+    return runShell("\"$TORVEL_CHECK\" " + arguments);
 }
 
-TEST(CheckBinary, EachTrapIsStatusOneWithItsLine) {
-    const std::pair<std::string, std::string> cases[] = {
-        {"clean.dat cal-lf-only.dat", "cal-lf-only.dat line 1: the line ends with LF alone"},
-        {"clean.dat cal-tab.dat", "cal-tab.dat line 2: a TAB stands between name and value"},
-        {"clean.dat cal-unmatched.dat", "cal-unmatched.dat line 2: \"METHANE\" names no channel"},
-        {"empty-line.dat clean-cal.dat", "empty-line.dat line 15: an empty line among the records"},
-        {"outside-refs.dat clean-cal.dat", "outside-refs.dat line 3, record 1: 1 CO2 sample"},
-        {"day-shift.dat clean-cal.dat", "day-shift.dat line 6, record 4: the first record of CH4"},
-        {"long-gap.dat clean-cal.dat", "long-gap.dat line 15, record 13: CO2 goes 2 h 04 min"},
+const std::string Data = "src/check/testdata/";
+
+// A directory of the test's own, removed with what it holds.
+class TemporaryDirectory {
+public:
+    TemporaryDirectory() {
+        std::string name = (std::filesystem::temp_directory_path() / "torvel-check-test.XXXXXX");
+        path_ = mkdtemp(name.data()) != nullptr ? name : "";
+    }
+    ~TemporaryDirectory() {
+        if (!path_.empty()) std::system(("rm -rf '" + path_ + "'").c_str());
+    }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+std::string contentOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+TEST(CheckBinary, EachFixtureGivesItsStatusAndFinding) {
+    const struct {
+        std::string files;
+        int status;
+        std::string finding;
+    } cases[] = {
+        {"clean.dat clean-cal.dat", 0, "\nErrors: none\nWarnings: none\nNotes: none\n"},
+        {"outside-refs.dat clean-cal.dat", 0, "outside-refs.dat line 3, record 1: 1 CO2 sample"},
+        {"clean.dat cal-lf-only.dat", 1, "cal-lf-only.dat line 1: the line ends with LF alone"},
+        {"clean.dat cal-tab.dat", 1, "cal-tab.dat line 2: a TAB stands between name and value"},
+        {"clean.dat cal-unmatched.dat", 1, "cal-unmatched.dat line 2: \"METHANE\" names no"},
+        {"day-shift.dat clean-cal.dat", 1, "day-shift.dat line 6, record 4: the first record of"},
+        {"long-gap.dat clean-cal.dat", 1, "long-gap.dat line 15, record 13: CO2 goes 2 h 04 min"},
+        {"ch4-lost.dat ../../../examples/calconc.dat", 1,
+         "ch4-lost.dat line 7, record 5: from this CH4 record on"},
+        {"empty-line.dat clean-cal.dat", 3, "empty-line.dat line 15, record 13: torvel stops"},
+        {"line-end-comma.dat ../../../examples/calconc.dat", 3,
+         "line-end-comma.dat line 3, record 2: torvel stops reading"},
     };
-    for (const auto& [files, warning] : cases) {
-        const std::size_t blank = files.find(' ');
+    for (const auto& c : cases) {
+        const std::size_t blank = c.files.find(' ');
         const CheckRun run =
-            runCheck(Data + files.substr(0, blank) + " " + Data + files.substr(blank + 1));
-        EXPECT_EQ(run.status, 1) << files;
-        EXPECT_NE(run.output.find("  " + Data + warning), std::string::npos) << run.output;
+            runCheck(Data + c.files.substr(0, blank) + " " + Data + c.files.substr(blank + 1));
+        EXPECT_EQ(run.status, c.status) << c.files;
+        EXPECT_NE(run.output.find(c.finding), std::string::npos) << run.output;
     }
 }
 
-TEST(CheckBinary, ExampleDataSetExplainsItsTable) {
-    const CheckRun run = runCheck("examples/results.dat examples/calconc.dat");
-    EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.output.find("Table as torvel writes it: 19 rows, one per CO2 sample\n"),
-              std::string::npos)
-        << run.output;
+// The manual's recipe: torvel runs only when the check finds nothing above notes, and so it
+// runs on the example data set.
+TEST(CheckBinary, TheRecipeRunsTorvelOnTheExample) {
+    TemporaryDirectory directory;
+    ASSERT_FALSE(directory.path().empty());
+    const std::string table = directory.path() + "/table.txt";
+    const CheckRun run = runShell(
+        "\"$TORVEL_CHECK\" examples/results.dat examples/calconc.dat >/dev/null && "
+        "\"$TORVEL\" examples/results.dat examples/calconc.dat '" +
+        table + "'");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(contentOf(table),
+              contentOf(std::string(TORVEL_SOURCE_DIR) + "/examples/expected-table.txt"));
+    const std::string other = directory.path() + "/other.txt";
+    const CheckRun stopped = runShell("\"$TORVEL_CHECK\" " + Data + "clean.dat " + Data +
+                                      "cal-unmatched.dat >/dev/null && \"$TORVEL\" " + Data +
+                                      "clean.dat " + Data + "cal-unmatched.dat '" + other + "'");
+    EXPECT_EQ(stopped.status, 1);
+    EXPECT_EQ(contentOf(other), "");
 }
 
 TEST(CheckBinary, UsageErrorIsStatusTwo) {
@@ -70,20 +115,28 @@ TEST(CheckBinary, UsageErrorIsStatusTwo) {
     EXPECT_NE(run.output.find("Usage: torvel-check"), std::string::npos);
 }
 
-TEST(CheckBinary, PlotFileOnDisk) {
-    char directory[] = "/tmp/torvel-check-test.XXXXXX";
-    ASSERT_NE(mkdtemp(directory), nullptr);
-    const std::string plot = std::string(directory) + "/drift.svg";
-    const CheckRun run =
-        runCheck("--plot '" + plot + "' examples/results.dat examples/calconc.dat");
-    EXPECT_EQ(run.status, 1);
-    std::ifstream in(plot);
-    std::stringstream svg;
-    svg << in.rdbuf();
-    EXPECT_EQ(svg.str().rfind("<?xml", 0), 0u);
-    EXPECT_NE(svg.str().find("</svg>\n"), std::string::npos);
-    std::remove(plot.c_str());
-    std::remove(directory);
+TEST(CheckBinary, PlotFlagsAndSummaryOnDisk) {
+    TemporaryDirectory directory;
+    ASSERT_FALSE(directory.path().empty());
+    const std::string plot = directory.path() + "/drift.svg";
+    const std::string flags = directory.path() + "/flags.txt";
+    const CheckRun run = runCheck("--plot '" + plot + "' --flags '" + flags +
+                                  "' examples/results.dat examples/calconc.dat");
+    EXPECT_EQ(run.status, 0);
+    const std::string svg = contentOf(plot);
+    EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
+    EXPECT_NE(svg.find("</svg>\n"), std::string::npos);
+    EXPECT_EQ(contentOf(flags).rfind("realtimeTSECS\trealtimeCO2\trealtimeCH4\r\n", 0), 0u);
+
+    const std::string list = directory.path() + "/list.txt";
+    std::ofstream(list) << "examples/results.dat\texamples/calconc.dat\n"
+                        << Data << "clean.dat\t" << Data << "cal-tab.dat\n";
+    const CheckRun summary = runCheck("--summary '" + list + "'");
+    EXPECT_EQ(summary.status, 1);
+    EXPECT_NE(summary.output.find("examples/results.dat\texamples/calconc.dat\tnote\t0\t0\t2\t0\n"),
+              std::string::npos)
+        << summary.output;
+    EXPECT_NE(summary.output.find("\nhighest grade: warning; status 1\n"), std::string::npos);
 }
 
 }  // namespace

@@ -1,12 +1,16 @@
-// The command line of torvel-check: options in any position, then exactly two file names.
+// The command line of torvel-check: options in any position, then exactly two file names, or a
+// list of data sets with --summary.
 #pragma once
 
 #include <optional>
 #include <vector>
 
+#include "check/findings.h"
 #include "textio/text.h"
 
 namespace torvel {
+
+enum class ReportFormat { Plain, Json };
 
 struct CheckOptions {
     bool help = false;
@@ -14,6 +18,10 @@ struct CheckOptions {
     Text resultsName;
     Text calibrationName;
     std::optional<Text> plotName;
+    std::optional<Text> flagsName;
+    std::optional<Text> summaryName;
+    ReportFormat format = ReportFormat::Plain;
+    Grade failOn = Grade::Warning;  // the lowest grade that makes the status other than 0
 };
 
 // What was wrong with the command line, as one sentence without its program name.
@@ -22,12 +30,17 @@ struct UsageProblem {
 };
 
 inline constexpr const char* CheckUsageLine =
-    "Usage: torvel-check [--plot FILE.svg] realtimeResultsFile calConcFile";
+    "Usage: torvel-check [--format=text|json] [--fail-on=note|warning|error]\n"
+    "                    [--plot FILE.svg] [--flags FILE] realtimeResultsFile calConcFile\n"
+    "       torvel-check [--format=text|json] [--fail-on=note|warning|error] --summary LIST";
 
 // Options may stand before, between or after the files; "--" ends them. --help and --version win
 // over every other word. A file name that torvel's own command line could not carry (a blank,
 // '#', a CR, an empty name) is a problem too, since torvel would not read that file.
 std::optional<UsageProblem> parseCheckOptions(const std::vector<Text>& arguments,
                                               CheckOptions& options);
+
+// A file name that torvel's command line could not carry, or nothing.
+std::optional<UsageProblem> checkFileName(const Text& name);
 
 }  // namespace torvel

@@ -73,11 +73,18 @@ Text recordLine(int channel, int type, const Text& signal, long seconds, int day
            ",0,0," + temperature + "," + pressure;
 }
 
-std::vector<Warning> warningsAt(const Findings& findings, WarningFile file, int line) {
-    std::vector<Warning> found;
-    for (const Warning& warning : findings.warnings)
-        if (warning.file == file && warning.line == line) found.push_back(warning);
+std::vector<Finding> findingsAt(const Findings& findings, FindingFile file, int line) {
+    std::vector<Finding> found;
+    for (const Finding& f : findings.list)
+        if (f.file == file && f.line == line) found.push_back(f);
     return found;
+}
+
+bool holdsRawControl(const Text& text, const Text& allowed) {
+    for (char c : text)
+        if ((static_cast<unsigned char>(c) < 0x20 || c == 0x7F) && allowed.find(c) == Text::npos)
+            return true;
+    return false;
 }
 
 }  // namespace torvel

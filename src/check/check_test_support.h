@@ -38,7 +38,11 @@ Text resultsText(const std::vector<Text>& records, const Text& header = "CO2;CH4
 Text recordLine(int channel, int type, const Text& signal, long seconds, int day = 200,
                 const Text& temperature = "22.0", const Text& pressure = "1001.0");
 
-// The warnings about one file and line.
-std::vector<Warning> warningsAt(const Findings& findings, WarningFile file, int line);
+// The findings about one file and line.
+std::vector<Finding> findingsAt(const Findings& findings, FindingFile file, int line);
+
+// The bytes of a text that no report, plot or JSON document may hold raw: control bytes other
+// than LF (and TAB and CR where they separate or end lines in the output's own format).
+bool holdsRawControl(const Text& text, const Text& allowed = "\n");
 
 }  // namespace torvel

@@ -1,5 +1,7 @@
 #include "check/check_text.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace torvel {
@@ -42,28 +44,73 @@ Text durationText(long long seconds) {
     return sign + text;
 }
 
-Text quotedText(const Text& text) {
-    Text quoted = "\"";
+namespace {
+
+Text escaped(const Text& text, bool quoted, bool highBytes) {
+    Text out;
     for (char c : text) {
         const auto byte = static_cast<unsigned char>(c);
         if (c == '\t') {
-            quoted += "\\t";
+            out += "\\t";
         } else if (c == '\n') {
-            quoted += "\\n";
+            out += "\\n";
         } else if (c == '\r') {
-            quoted += "\\r";
-        } else if (c == '\\' || c == '"') {
-            quoted += '\\';
-            quoted += c;
-        } else if (byte < 0x20 || byte >= 0x7F) {
+            out += "\\r";
+        } else if (quoted && (c == '\\' || c == '"')) {
+            out += '\\';
+            out += c;
+        } else if (byte < 0x20 || byte == 0x7F || (highBytes && byte >= 0x80)) {
             char buffer[8];
             std::snprintf(buffer, sizeof buffer, "\\x%02X", byte);
-            quoted += buffer;
+            out += buffer;
         } else {
-            quoted += c;
+            out += c;
         }
     }
-    return quoted + "\"";
+    return out;
+}
+
+}  // namespace
+
+Text shownText(const Text& text, bool highBytes) {
+    return escaped(text, false, highBytes);
+}
+
+Text quotedText(const Text& text) {
+    return "\"" + escaped(text, true, true) + "\"";
+}
+
+Text joinedText(const std::vector<Text>& parts, const Text& last) {
+    Text text;
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+        if (k > 0) text += k + 1 == parts.size() ? last : ", ";
+        text += parts[k];
+    }
+    return text;
+}
+
+Text rowsText(const std::vector<int>& rows) {
+    std::vector<Text> spans;
+    for (std::size_t k = 0; k < rows.size();) {
+        std::size_t end = k;
+        while (end + 1 < rows.size() && rows[end + 1] == rows[end] + 1) ++end;
+        // Two in a row are named each; three or more as a span.
+        if (end == k + 1) end = k;
+        spans.push_back(end == k ? std::to_string(rows[k])
+                                 : std::to_string(rows[k]) + " to " + std::to_string(rows[end]));
+        k = end + 1;
+    }
+    return (rows.size() == 1 ? "row " : "rows ") + joinedText(spans);
+}
+
+Text differenceText(double value) {
+    if (value == 0) return "0";
+    // Fixed notation with four significant digits, however small the difference.
+    const int magnitude = static_cast<int>(std::floor(std::log10(std::fabs(value))));
+    const int decimals = std::clamp(3 - magnitude, 0, 15);
+    char buffer[48];
+    std::snprintf(buffer, sizeof buffer, "%+.*f", decimals, value);
+    return buffer;
 }
 
 Text countText(long long count, const Text& singular, const Text& plural) {

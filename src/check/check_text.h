@@ -1,6 +1,8 @@
 // Text forms shared by the report and the plot of torvel-check.
 #pragma once
 
+#include <vector>
+
 #include "textio/text.h"
 
 namespace torvel {
@@ -12,9 +14,23 @@ Text clockText(Int32 seconds);
 // A length of time: '45 s', '12 min', '12 min 30 s', '2 h 05 min'.
 Text durationText(long long seconds);
 
-// A text in double quotes, with control bytes and bytes from 7Fh on escaped ('\t', '\n', '\r',
-// '\x1A'), so that what a file holds is seen as it is.
+// A text with control bytes and bytes from 7Fh on escaped ('\t', '\n', '\r', '\x1A'), so that
+// what a file holds is seen as it is and stays on one line. Bytes from 80h on are left as they
+// are when highBytes is false, for a writer that gives them a character of their own.
+Text shownText(const Text& text, bool highBytes = true);
+
+// The same in double quotes, with backslashes and double quotes escaped too.
 Text quotedText(const Text& text);
+
+// "a", "a and b", "a, b and c".
+Text joinedText(const std::vector<Text>& parts, const Text& last = " and ");
+
+// Table rows, from 1, in ascending order: 'row 4', 'rows 1 and 2', 'rows 3 to 19',
+// 'rows 1, 3 and 5 to 9'.
+Text rowsText(const std::vector<int>& rows);
+
+// A difference with its sign and four significant digits: '+0.01234', '-0.00002500', '0'.
+Text differenceText(double value);
 
 // "1 record", "2 records".
 Text countText(long long count, const Text& singular, const Text& plural);

@@ -32,5 +32,32 @@ TEST(CheckText, QuotedTextShowsEveryByte) {
     for (const auto& [text, quoted] : cases) EXPECT_EQ(quotedText(text), quoted);
 }
 
+TEST(CheckText, ShownTextEscapesControlBytesOnly) {
+    EXPECT_EQ(shownText(Text("CH\t4 N2\nO a\\b \"q\"")), "CH\\t4 N2\\nO a\\b \"q\"");
+}
+
+TEST(CheckText, RowsAsSpans) {
+    const std::pair<std::vector<int>, const char*> cases[] = {
+        {{4}, "row 4"},
+        {{3, 4, 5}, "rows 3 to 5"},
+        {{1, 3, 5, 6, 7, 8, 9}, "rows 1, 3 and 5 to 9"},
+        {{2, 3, 7}, "rows 2, 3 and 7"},
+        {{1, 2}, "rows 1 and 2"},
+    };
+    for (const auto& [rows, text] : cases) EXPECT_EQ(rowsText(rows), text);
+}
+
+TEST(CheckText, DifferencesInFourDigitsFixed) {
+    const std::pair<double, const char*> cases[] = {
+        {0, "0"},
+        {0.0278320312, "+0.02783"},
+        {-7.0810318e-05, "-0.00007081"},
+        {1234.5678, "+1235"},
+        {-0.5, "-0.5000"},
+        {12.0, "+12.00"},
+    };
+    for (const auto& [value, text] : cases) EXPECT_EQ(differenceText(value), text) << value;
+}
+
 }  // namespace
 }  // namespace torvel

@@ -4,6 +4,7 @@
 
 #include "calibration/channel_walk.h"
 #include "calibration/drift_correction.h"
+#include "check/attempt.h"
 #include "measurement/results_reader.h"
 #include "textio/text_reader.h"
 
@@ -45,6 +46,13 @@ void finishCopy(TextReader* reader, SourceFile& file) {
     findLines(file);
 }
 
+// Resolving the name again raises the same error, now with the rule it breaks.
+BadName whyBadName(Host& host, const Text& name) {
+    BadName why;
+    attempt([&] { resolveName(host, name, &why); });
+    return why;
+}
+
 }  // namespace
 
 DataSet readDataSet(Host& host, const Text& resultsName, const Text& calibrationName) {
@@ -59,8 +67,9 @@ DataSet readDataSet(Host& host, const Text& resultsName, const Text& calibration
     TextReader* calibration = nullptr;
     TextReader* current = nullptr;
     std::size_t begun = 0;
+    int field = 0;
     RecordPlace computing;
-    try {
+    const std::optional<RunError> error = attempt([&] {
         results = &run.files.openReader(resultsName);
         results->copyBytesTo(&data.results.bytes);
         phase = Phase::OpenCalibration;
@@ -78,7 +87,7 @@ DataSet readDataSet(Host& host, const Text& resultsName, const Text& calibration
             read.number = static_cast<int>(data.reads.size()) + 1;
             begun = read.start = data.results.skipBlanks(results->consumedBytes());
             read.referenceDayBefore = run.referenceDay;
-            const RecordPlace place = readResultsRecord(run, *results);
+            const RecordPlace place = readResultsRecord(run, *results, &field);
             read.channel = place.channel;
             read.index = place.index;
             read.end = results->consumedBytes();
@@ -101,13 +110,19 @@ DataSet readDataSet(Host& host, const Text& resultsName, const Text& calibration
         phase = Phase::Compute;
         current = nullptr;
         computeConcentrations(run, &computing);
-    } catch (const RunError& error) {
-        ReadFailure failure{error, phase};
+    });
+    if (error) {
+        ReadFailure failure{*error, phase};
         failure.offset = current != nullptr ? current->consumedBytes() : 0;
         failure.begun = begun;
+        if (phase == Phase::Records) failure.field = field;
+        if (error->number() == ErrBadFileName &&
+            (phase == Phase::OpenResults || phase == Phase::OpenCalibration))
+            failure.badName =
+                whyBadName(host, phase == Phase::OpenResults ? resultsName : calibrationName);
         if (phase == Phase::Compute) {
-            const RecordStanding s = walkChannel(data.records(computing.channel))
-                [static_cast<std::size_t>(computing.index)];
+            const RecordStanding s = walkChannel(
+                data.records(computing.channel))[static_cast<std::size_t>(computing.index)];
             failure.channel = computing.channel;
             failure.index = computing.index;
             failure.previous = s.previous;

@@ -16,6 +16,7 @@
 #include "calibration/calibration_reader.h"
 #include "host/host.h"
 #include "measurement/run.h"
+#include "textio/files.h"
 #include "textio/run_error.h"
 #include "textio/text.h"
 
@@ -24,7 +25,7 @@ namespace torvel {
 struct SourceFile {
     Text name;  // as typed
     Text bytes;
-    bool loaded = false;  // bytes hold the whole file
+    bool loaded = false;        // bytes hold the whole file
     std::size_t headerEnd = 0;  // results file: where the records begin, behind the header lines
     std::vector<std::size_t> lineStarts = {
         0};  // a line ends at LF, CR LF or CR, as an editor shows it
@@ -61,6 +62,8 @@ struct ReadFailure {
     Phase phase;
     std::size_t offset = 0;  // where reading stood in the file of the phase
     std::size_t begun = 0;   // where the record or entry being read began
+    int field = 0;           // a record's field being read, from 1; 0 once all 16 were read
+    BadName badName = {};    // for RunError 64 on opening: the rule the name breaks
     // For a failure of the computation: the record it met and its two references.
     int channel = -1;
     int index = -1;
@@ -79,7 +82,9 @@ struct DataSet {
     float referenceConcentration(int channel) const {
         return channelOf(channel).referenceConcentration;
     }
-    const std::vector<Measurement>& records(int channel) const { return channelOf(channel).records; }
+    const std::vector<Measurement>& records(int channel) const {
+        return channelOf(channel).records;
+    }
 
     std::vector<RecordRead> reads;
     std::vector<EntryRead> entries;

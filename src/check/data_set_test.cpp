@@ -143,7 +143,9 @@ TEST(DataSet, ReadFaultIsTorvels) {
     ASSERT_TRUE(data.failure);
     EXPECT_EQ(data.failure->phase, Phase::Header);
     EXPECT_FALSE(data.results.loaded);
-    EXPECT_TRUE(examine(data).warnings.empty());
+    const Findings findings = examine(data);
+    ASSERT_EQ(findings.list.size(), 1u);
+    EXPECT_EQ(findings.list[0].code, Text("stops-in-header"));
     runSequence(host, {"results.dat", "calconc.dat", "table.txt"});
     EXPECT_EQ(host.console, "\r\n" + torvelErrorLine(data.failure->error) + "\r\n");
 }

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 
-#include "calibration/drift_correction.h"
 #include "check/check_text.h"
+#include "measurement/results_reader.h"
 #include "textio/number_format.h"
 
 namespace torvel {
@@ -16,26 +17,57 @@ constexpr double Width = 960;
 constexpr double Left = 84;
 constexpr double Right = 84;
 constexpr double PlotWidth = Width - Left - Right;
-constexpr double Top = 92;
 constexpr double PanelTitle = 24;
-constexpr double PanelHeight = 190;
-constexpr double PanelGap = 16;
+constexpr double PanelHeight = 200;
+constexpr double ConditionsHeight = 96;
+constexpr double StripHeight = 72;
+constexpr double PanelGap = 18;
 constexpr double Bottom = 62;
-constexpr double DataTop = 10;     // room above the highest point
+constexpr double DataTop = 12;     // room above the highest point
 constexpr double DataBottom = 24;  // room below the lowest point, for the strip
 constexpr double StripOffset = 9;  // the strip's distance from the panel's bottom edge
+// About the width of a character of the 11-pixel font, a little more than the average so that
+// estimated texts are not longer than they look.
+constexpr double CharWidth = 6.3;
 
 constexpr const char* SampleColour = "#1f5fa8";
 constexpr const char* ReferenceColour = "#c8501e";
 constexpr const char* MissingColour = "#8a8a8a";
+constexpr const char* FlagColour = "#c0162c";
 constexpr const char* GapColour = "#fbe3c4";
 constexpr const char* GridColour = "#e4e4e4";
+constexpr const char* PressureColour = "#4d7a1f";
+constexpr const char* TemperatureColour = "#8a3b93";
+constexpr const char* LeftOutColour = "#2b7a78";
 
 Text number(double value) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%.1f", value);
     return buffer;
 }
+
+// A text cut in its middle to at most max characters, so that both ends of a long file name
+// stay in sight.
+Text fitted(const Text& text, std::size_t max) {
+    if (text.size() <= max || max < 9) return text;
+    const std::size_t keep = max - 3;
+    return text.substr(0, keep / 2) + "..." + text.substr(text.size() - (keep - keep / 2));
+}
+
+std::size_t charsIn(double width) {
+    return static_cast<std::size_t>(width / CharWidth);
+}
+
+struct Range {
+    bool any = false;
+    double low = 0;
+    double high = 0;
+    void add(double v) {
+        low = any ? std::min(low, v) : v;
+        high = any ? std::max(high, v) : v;
+        any = true;
+    }
+};
 
 struct Ticks {
     double low;
@@ -45,15 +77,15 @@ struct Ticks {
 };
 
 // Round steps of 1, 2, 2.5 or 5 times a power of ten, about five of them over the range.
-Ticks niceTicks(double low, double high) {
+Ticks niceTicks(double low, double high, double pad = 0.06) {
     if (!(high > low)) {
-        const double pad = low != 0 ? std::fabs(low) * 0.01 : 1;
-        low -= pad;
-        high += pad;
+        const double spread = low != 0 ? std::fabs(low) * 0.01 : 1;
+        low -= spread;
+        high += spread;
     }
-    const double pad = (high - low) * 0.06;
-    low -= pad;
-    high += pad;
+    const double margin = (high - low) * pad;
+    low -= margin;
+    high += margin;
     const double rough = (high - low) / 5;
     const double power = std::pow(10.0, std::floor(std::log10(rough)));
     double step = power * 10;
@@ -131,6 +163,32 @@ Text diamond(double x, double y, double r, const Text& attributes) {
            number(x - r) + " " + number(y) + "Z\"/>";
 }
 
+Text circle(double x, double y, double r, const Text& attributes) {
+    return "<circle " + attributes + " cx=\"" + number(x) + "\" cy=\"" + number(y) + "\" r=\"" +
+           number(r) + "\"/>";
+}
+
+Text lineElement(double x1, double y1, double x2, double y2, const Text& attributes) {
+    return "<line x1=\"" + number(x1) + "\" y1=\"" + number(y1) + "\" x2=\"" + number(x2) +
+           "\" y2=\"" + number(y2) + "\" " + attributes + "/>";
+}
+
+Text rectElement(double x, double y, double w, double h, const Text& attributes) {
+    return "<rect x=\"" + number(x) + "\" y=\"" + number(y) + "\" width=\"" + number(w) +
+           "\" height=\"" + number(h) + "\" " + attributes + "/>";
+}
+
+constexpr unsigned Flagging = Mispaired | InLongGap | Extrapolated | Shifted | Uncalibrated;
+
+// A difference with its sign and two significant digits, for a tick.
+Text shortDifference(double value) {
+    if (value == 0) return "0";
+    const int magnitude = static_cast<int>(std::floor(std::log10(std::fabs(value))));
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%+.*f", std::clamp(1 - magnitude, 0, 15), value);
+    return buffer;
+}
+
 }  // namespace
 
 Text xmlText(const Text& text) {
@@ -170,17 +228,19 @@ Text xmlText(const Text& text) {
 
 namespace {
 
-// Writes the picture one part after the other; every panel shares the time axis.
+// Writes the picture from the top down; every panel shares the time axis.
 class PlotWriter {
 public:
     PlotWriter(const DataSet& data, const Findings& findings) : data_(data), findings_(findings) {
-        bool anyTime = false;
+        Range times;
         for (const ChannelSummary& s : findings.channels) {
             if (s.records == 0) continue;
-            tLow_ = anyTime ? std::min(tLow_, double(s.firstTime)) : s.firstTime;
-            tHigh_ = anyTime ? std::max(tHigh_, double(s.lastTime)) : s.lastTime;
-            anyTime = true;
+            times.add(s.lowTime);
+            times.add(s.highTime);
         }
+        anyTime_ = times.any;
+        tLow_ = times.low;
+        tHigh_ = times.high;
         if (tHigh_ - tLow_ < 60) {
             tLow_ -= 30;
             tHigh_ += 30;
@@ -192,216 +252,486 @@ public:
     }
 
     Text write() {
-        const int panels = static_cast<int>(findings_.channels.size());
-        const double height =
-            Top + panels * (PanelTitle + PanelHeight) + std::max(0, panels - 1) * PanelGap + Bottom;
-        line("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
-        line("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + number(Width) + "\" height=\"" +
-             number(height) + "\" viewBox=\"0 0 " + number(Width) + " " + number(height) +
-             "\" font-family=\"DejaVu Sans, Helvetica, Arial, sans-serif\" font-size=\"11\">");
-        line("<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>");
-        line(textElement(
-            Left, 26,
-            "Drift correction of " + data_.results.name + " with " + data_.calibration.name,
-            "font-size=\"15\" font-weight=\"bold\" fill=\"#222\""));
-        line(textElement(Left, 45,
-                         "Drift-corrected sample concentrations and reference signals, as "
-                         "torvel computes them, per channel",
-                         "fill=\"#555\""));
-        legend();
-        for (int panel = 0; panel < panels; ++panel) {
-            const double y0 = Top + panel * (PanelTitle + PanelHeight + PanelGap) + PanelTitle;
-            line("<g class=\"panel\" data-channel=\"" +
-                 xmlText(channelLabel(data_, findings_.channels[panel].channel)) + "\">");
-            drawPanel(findings_.channels[panel], y0);
-            if (panel == panels - 1) timeAxis(y0 + PanelHeight);
-            line("</g>");
-        }
-        line("</svg>");
-        return svg_;
+        header();
+        for (const ChannelSummary& s : findings_.channels) channelPanel(s);
+        conditionsPanel();
+        leaveOneOutPanel();
+        timeAxis(y_ - PanelGap);
+        const double height = y_ - PanelGap + Bottom;
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+               "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
+               number(Width) + "\" height=\"" + number(height) + "\" viewBox=\"0 0 " +
+               number(Width) + " " + number(height) +
+               "\" font-family=\"DejaVu Sans, Helvetica, Arial, sans-serif\" font-size=\"11\">\n"
+               "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n" +
+               svg_ + "</svg>\n";
     }
 
 private:
     void line(const Text& element) { svg_ += element + "\n"; }
     double xOf(double t) const { return Left + (t - tLow_) / (tHigh_ - tLow_) * PlotWidth; }
+    double xOfRecord(int channel, int index) const {
+        return xOf(data_.records(channel)[static_cast<std::size_t>(index)].timeSec);
+    }
 
-    // Only what the panels show; the text widths are estimated for the font.
-    void legend() {
-        bool anyMissing = false, anyGap = false;
+    // The title, broken and cut to fit however long the file names are; then the legend.
+    void header() {
+        const Text results = shownText(data_.results.name, false);
+        const Text calibration = shownText(data_.calibration.name, false);
+        // A character of the 15-pixel bold title is about one and a half times as wide.
+        const std::size_t titleChars = charsIn((Width - Left - 24) / 1.55);
+        const Text one = "Drift correction of " + results + " with " + calibration;
+        double y = 26;
+        if (one.size() <= titleChars) {
+            line(textElement(Left, y, one, "font-size=\"15\" font-weight=\"bold\" fill=\"#222\""));
+        } else {
+            line(textElement(Left, y, fitted("Drift correction of " + results, titleChars),
+                             "font-size=\"15\" font-weight=\"bold\" fill=\"#222\""));
+            y += 19;
+            line(textElement(Left, y, fitted("with " + calibration, titleChars),
+                             "font-size=\"15\" font-weight=\"bold\" fill=\"#222\""));
+        }
+        y += 19;
+        line(textElement(Left, y,
+                         "Drift-corrected sample concentrations and reference signals, as torvel "
+                         "computes them, per channel; the files give no units",
+                         "fill=\"#555\""));
+        legend(y + 24);
+    }
+
+    struct LegendItem {
+        Text symbol;  // drawn at the item's x and the row's middle, by draw
+        double symbolWidth;
+        Text text;
+    };
+
+    // Only what the panels show, in rows that break before the page's edge.
+    void legend(double top) {
+        bool anyMissing = false, anyGap = false, anyFlagged = false, anyMispaired = false,
+             anyBack = false, anyLeftOut = false;
         for (const ChannelSummary& s : findings_.channels) {
             anyMissing = anyMissing || s.beforeFirst + s.afterLast > 0;
             anyGap = anyGap || !s.longGaps.empty();
+            anyMispaired = anyMispaired || !s.mispairings.empty();
+            anyBack = anyBack || s.timeBack >= 0;
+            for (std::size_t j = 0; j < s.recordMarks.size(); ++j)
+                anyFlagged = anyFlagged || ((s.recordMarks[j] & Flagging) != 0 &&
+                                            s.standings[j].standing == Standing::Bracketed);
+            for (const LeftOut& left : s.leftOut) anyLeftOut = anyLeftOut || left.computed;
         }
-        double lx = Left;
-        const double ly = 70;
-        const auto legendText = [&](double x, const char* text) {
-            line(textElement(x, ly, text, "fill=\"#333\""));
-            lx = x + 5.6 * static_cast<double>(Text(text).size()) + 24;
+        std::vector<LegendItem> items = {
+            {"sample", 10, "sample concentration (left axis)"},
+            {"reference", 10, "reference signal (right axis)"},
+            {"line", 20, "reference interpolated in time"},
         };
+        if (anyFlagged) items.push_back({"flagged", 10, "sample that a warning is about"});
+        if (anyMissing) items.push_back({"missing", 10, "no concentration"});
+        if (anyGap) items.push_back({"gap", 12, "long gap between references"});
+        if (anyMispaired) items.push_back({"mispaired", 10, "row pairing another moment"});
+        if (anyBack) items.push_back({"back", 10, "time goes back"});
+        items.push_back({"pressure", 10, "pressure"});
+        items.push_back({"temperature", 10, "temperature"});
+        if (anyLeftOut) items.push_back({"leftout", 10, "reference left out, computed"});
+
         line("<g class=\"legend\">");
-        line("<circle cx=\"" + number(lx + 5) + "\" cy=\"" + number(ly - 4) + "\" r=\"3\" fill=\"" +
-             SampleColour + "\"/>");
-        legendText(lx + 14, "sample concentration (left axis)");
-        line(diamond(lx + 5, ly - 4, 4.5, "fill=\"" + Text(ReferenceColour) + "\""));
-        legendText(lx + 14, "reference signal (right axis)");
-        line("<line x1=\"" + number(lx) + "\" y1=\"" + number(ly - 4) + "\" x2=\"" +
-             number(lx + 18) + "\" y2=\"" + number(ly - 4) + "\" stroke=\"" + ReferenceColour +
-             "\" stroke-width=\"1.4\"/>");
-        legendText(lx + 24, "reference interpolated in time");
-        if (anyMissing) {
-            line("<circle cx=\"" + number(lx + 5) + "\" cy=\"" + number(ly - 4) +
-                 "\" r=\"2.8\" fill=\"none\" stroke=\"" + MissingColour +
-                 "\" stroke-width=\"1.2\"/>");
-            legendText(lx + 14, "no concentration");
-        }
-        if (anyGap) {
-            line("<rect x=\"" + number(lx) + "\" y=\"" + number(ly - 10) +
-                 "\" width=\"12\" height=\"12\" fill=\"" + GapColour + "\"/>");
-            legendText(lx + 17, "long gap between references");
+        double x = Left;
+        double y = top;
+        for (const LegendItem& item : items) {
+            const double width =
+                item.symbolWidth + 5 + CharWidth * static_cast<double>(item.text.size());
+            if (x > Left && x + width > Left + PlotWidth) {
+                x = Left;
+                y += 18;
+            }
+            legendSymbol(item.symbol, x, y - 4);
+            line(textElement(x + item.symbolWidth + 5, y, item.text, "fill=\"#333\""));
+            x += width + 22;
         }
         line("</g>");
+        y_ = y + 26;
     }
 
-    void drawPanel(const ChannelSummary& s, double y0) {
-        const std::vector<Measurement>& records = data_.records(s.channel);
-        const double y1 = y0 + PanelHeight;
+    void legendSymbol(const Text& kind, double x, double y) {
+        if (kind == "sample") {
+            line(circle(x + 5, y, 3, "fill=\"" + Text(SampleColour) + "\""));
+        } else if (kind == "reference") {
+            line(diamond(x + 5, y, 4.5, "fill=\"" + Text(ReferenceColour) + "\""));
+        } else if (kind == "line") {
+            line(lineElement(x, y, x + 20, y,
+                             "stroke=\"" + Text(ReferenceColour) + "\" stroke-width=\"1.4\""));
+        } else if (kind == "flagged") {
+            line(circle(
+                x + 5, y, 3.2,
+                "fill=\"#ffffff\" stroke=\"" + Text(FlagColour) + "\" stroke-width=\"1.6\""));
+        } else if (kind == "missing") {
+            line(circle(
+                x + 5, y, 2.8,
+                "fill=\"none\" stroke=\"" + Text(MissingColour) + "\" stroke-width=\"1.2\""));
+        } else if (kind == "gap") {
+            line(rectElement(x, y - 6, 12, 12, "fill=\"" + Text(GapColour) + "\""));
+        } else if (kind == "mispaired") {
+            line(downTriangle(x + 5, y - 3, "fill=\"" + Text(FlagColour) + "\""));
+        } else if (kind == "back") {
+            line(lineElement(x + 5, y - 6, x + 5, y + 6,
+                             "stroke=\"" + Text(FlagColour) + "\" stroke-dasharray=\"3 2\""));
+        } else if (kind == "pressure") {
+            line(rectElement(x + 2.5, y - 2.5, 5, 5, "fill=\"" + Text(PressureColour) + "\""));
+        } else if (kind == "temperature") {
+            line(circle(x + 5, y, 2.6, "fill=\"" + Text(TemperatureColour) + "\""));
+        } else if (kind == "leftout") {
+            line(diamond(
+                x + 5, y, 4,
+                "fill=\"none\" stroke=\"" + Text(LeftOutColour) + "\" stroke-width=\"1.4\""));
+        }
+    }
 
-        double cLow = 0, cHigh = 0, sLow = 0, sHigh = 0;
-        bool anyConcentration = false, anySignal = false;
-        for (int j = 0; j < s.records; ++j) {
-            const Measurement& m = records[j];
-            if (s.standings[j].standing == Standing::Bracketed) {
-                cLow = anyConcentration ? std::min(cLow, double(m.concentration)) : m.concentration;
-                cHigh =
-                    anyConcentration ? std::max(cHigh, double(m.concentration)) : m.concentration;
-                anyConcentration = true;
-            } else if (s.standings[j].standing == Standing::Reference) {
-                sLow = anySignal ? std::min(sLow, double(m.signal)) : m.signal;
-                sHigh = anySignal ? std::max(sHigh, double(m.signal)) : m.signal;
-                anySignal = true;
+    static Text downTriangle(double x, double y, const Text& attributes) {
+        return "<path " + attributes + " d=\"M" + number(x - 4) + " " + number(y - 3) + "L" +
+               number(x + 4) + " " + number(y - 3) + "L" + number(x) + " " + number(y + 4) +
+               "Z\"/>";
+    }
+
+    // A panel's title: the name in bold, then as much of the subtitle as fits.
+    void panelTitle(double y, const Text& name, const Text& subtitle) {
+        const Text shown = fitted(name, 40);
+        line(textElement(Left, y, shown, "font-size=\"13\" font-weight=\"bold\" fill=\"#222\""));
+        const double nameWidth = 8.6 * static_cast<double>(shown.size());
+        const std::size_t room = charsIn(PlotWidth - nameWidth - 12);
+        line(textElement(Left + nameWidth + 12, y,
+                         subtitle.size() <= room ? subtitle : subtitle.substr(0, room - 3) + "...",
+                         "fill=\"#666\""));
+    }
+
+    void frame(double y0, double height) {
+        line(rectElement(Left, y0, PlotWidth, height, "fill=\"none\" stroke=\"#777\""));
+    }
+
+    void timeGrid(double y0, double y1) {
+        if (!anyTime_) return;
+        for (long long t : xTicks_.values) {
+            const double x = xOf(static_cast<double>(t));
+            const bool midnight = t % 86400 == 0;
+            line(lineElement(x, y0, x, y1,
+                             "stroke=\"" + Text(midnight ? "#9a9a9a" : GridColour) + "\"" +
+                                 (midnight ? " stroke-dasharray=\"4 3\"" : "")));
+        }
+    }
+
+    void axisLabel(double x, double middle, int rotation, const char* colour, const Text& text) {
+        line("<text transform=\"translate(" + number(x) + " " + number(middle) + ") rotate(" +
+             std::to_string(rotation) + ")\" text-anchor=\"middle\" fill=\"" + colour + "\">" +
+             xmlText(text) + "</text>");
+    }
+
+    // Ticks on the left or the right edge of a panel, with their grid lines on the left.
+    void valueAxis(const Ticks& ticks, double y0, double y1, bool left, const char* colour,
+                   const std::function<double(double)>& yOf) {
+        for (double v : ticks.values) {
+            const double y = yOf(v);
+            if (y < y0 || y > y1) continue;
+            if (left) {
+                line(lineElement(Left, y, Left + PlotWidth, y,
+                                 "stroke=\"" + Text(GridColour) + "\""));
+                line(lineElement(Left - 4, y, Left, y, "stroke=\"" + Text(colour) + "\""));
+                line(textElement(Left - 7, y + 3.5, tickLabel(v, ticks.step),
+                                 "text-anchor=\"end\" fill=\"" + Text(colour) + "\""));
+            } else {
+                line(lineElement(Left + PlotWidth, y, Left + PlotWidth + 4, y,
+                                 "stroke=\"" + Text(colour) + "\""));
+                line(textElement(Left + PlotWidth + 7, y + 3.5, tickLabel(v, ticks.step),
+                                 "fill=\"" + Text(colour) + "\""));
             }
         }
-        const Ticks cTicks = niceTicks(cLow, cHigh);
-        const Ticks sTicks = niceTicks(sLow, sHigh);
+    }
+
+    void emptyText(double y, const Text& text) {
+        line(textElement(Left + PlotWidth / 2, y, text,
+                         "class=\"empty\" text-anchor=\"middle\" font-style=\"italic\" "
+                         "fill=\"#b01c1c\""));
+    }
+
+    void channelPanel(const ChannelSummary& s) {
+        const int ch = s.channel;
+        const std::vector<Measurement>& records = data_.records(ch);
+        const Text name = channelLabel(data_, ch, false);
+        const double y0 = y_ + PanelTitle;
+        const double y1 = y0 + PanelHeight;
+
+        Range concentrations, signals;
+        for (int j = 0; j < s.records; ++j) {
+            const Measurement& m = records[static_cast<std::size_t>(j)];
+            const Standing standing = s.standings[static_cast<std::size_t>(j)].standing;
+            if (standing == Standing::Bracketed) concentrations.add(m.concentration);
+            if (standing == Standing::Reference) signals.add(m.signal);
+        }
+        const Ticks cTicks = niceTicks(concentrations.low, concentrations.high);
+        const Ticks sTicks = niceTicks(signals.low, signals.high);
         const auto yOf = [&](const Ticks& t, double v) {
             return y1 - DataBottom -
                    (v - t.low) / (t.high - t.low) * (PanelHeight - DataTop - DataBottom);
         };
 
-        Text subtitle = "reference concentration " + formatSingle(s.referenceConcentration) +
-                        (s.calibratedBy == 0 ? " (no calibration entry)" : "") + "; " +
-                        std::to_string(s.computed) + " of " +
-                        countText(s.records, "record", "records") + " with a concentration";
-        line(textElement(Left, y0 - 8, channelLabel(data_, s.channel),
-                         "font-size=\"13\" font-weight=\"bold\" fill=\"#222\""));
-        line(textElement(Left + 12 + 8.5 * channelLabel(data_, s.channel).size(), y0 - 8, subtitle,
-                         "fill=\"#666\""));
-        line("<rect x=\"" + number(Left) + "\" y=\"" + number(y0) + "\" width=\"" +
-             number(PlotWidth) + "\" height=\"" + number(PanelHeight) + "\" fill=\"#ffffff\"/>");
+        Text subtitle = "reference concentration " + formatSingle(s.referenceConcentration);
+        if (s.calibratedBy != 0)
+            subtitle += " (" + shownText(data_.calibration.name, false) + " line " +
+                        std::to_string(data_.calibration.lineOf(
+                            data_.entries[static_cast<std::size_t>(s.calibratedBy - 1)].start)) +
+                        ")";
+        else
+            subtitle += " (no calibration entry)";
+        subtitle += "; " + std::to_string(s.computed) + " of " +
+                    countText(s.records, "record", "records") + " with a concentration";
+        line("<g class=\"panel\" data-channel=\"" + xmlText(name) + "\">");
+        panelTitle(y0 - 8, name, subtitle);
+        line(rectElement(Left, y0, PlotWidth, PanelHeight, "fill=\"#ffffff\""));
 
         // Long gaps, behind everything else.
-        std::vector<int> references;
-        for (int j = 0; j < s.records; ++j)
-            if (s.standings[j].standing == Standing::Reference) references.push_back(j);
         for (const ReferenceGap& gap : s.longGaps) {
-            const double xa = xOf(records[gap.from].timeSec);
-            const double xb = xOf(records[gap.to].timeSec);
-            line("<rect class=\"gap\" x=\"" + number(std::min(xa, xb)) + "\" y=\"" + number(y0) +
-                 "\" width=\"" + number(std::fabs(xb - xa)) + "\" height=\"" + number(PanelHeight) +
-                 "\" fill=\"" + GapColour + "\"/>");
-            line(textElement((xa + xb) / 2, y0 + 14,
+            const double xa = xOfRecord(ch, gap.from);
+            const double xb = xOfRecord(ch, gap.to);
+            line(rectElement(std::min(xa, xb), y0, std::fabs(xb - xa), PanelHeight,
+                             "class=\"gap\" fill=\"" + Text(GapColour) + "\""));
+        }
+        timeGrid(y0, y1);
+        for (const ReferenceGap& gap : s.longGaps)
+            line(textElement((xOfRecord(ch, gap.from) + xOfRecord(ch, gap.to)) / 2, y0 + 14,
                              "no reference for " + durationText(gap.seconds),
                              "text-anchor=\"middle\" fill=\"#9a5a10\""));
-        }
-
-        // Grid and ticks.
-        for (long long t : xTicks_.values) {
-            const double x = xOf(double(t));
-            const bool midnight = t % 86400 == 0;
-            line("<line x1=\"" + number(x) + "\" y1=\"" + number(y0) + "\" x2=\"" + number(x) +
-                 "\" y2=\"" + number(y1) + "\" stroke=\"" + (midnight ? "#9a9a9a" : GridColour) +
-                 "\"" + (midnight ? " stroke-dasharray=\"4 3\"" : "") + "/>");
-        }
-        for (double v : cTicks.values) {
-            const double y = yOf(cTicks, v);
-            if (y < y0 || y > y1) continue;
-            line("<line x1=\"" + number(Left) + "\" y1=\"" + number(y) + "\" x2=\"" +
-                 number(Left + PlotWidth) + "\" y2=\"" + number(y) + "\" stroke=\"" + GridColour +
-                 "\"/>");
-            line("<line x1=\"" + number(Left - 4) + "\" y1=\"" + number(y) + "\" x2=\"" +
-                 number(Left) + "\" y2=\"" + number(y) + "\" stroke=\"" + SampleColour + "\"/>");
-            line(textElement(Left - 7, y + 3.5, tickLabel(v, cTicks.step),
-                             "text-anchor=\"end\" fill=\"" + Text(SampleColour) + "\""));
-        }
-        for (double v : sTicks.values) {
-            const double y = yOf(sTicks, v);
-            if (y < y0 || y > y1) continue;
-            line("<line x1=\"" + number(Left + PlotWidth) + "\" y1=\"" + number(y) + "\" x2=\"" +
-                 number(Left + PlotWidth + 4) + "\" y2=\"" + number(y) + "\" stroke=\"" +
-                 ReferenceColour + "\"/>");
-            line(textElement(Left + PlotWidth + 7, y + 3.5, tickLabel(v, sTicks.step),
-                             "fill=\"" + Text(ReferenceColour) + "\""));
-        }
         const double middle = (y0 + y1) / 2;
-        line("<text transform=\"translate(" + number(18) + " " + number(middle) +
-             ") rotate(-90)\" text-anchor=\"middle\" fill=\"" + SampleColour + "\">" +
-             "concentration</text>");
-        line("<text transform=\"translate(" + number(Width - 14) + " " + number(middle) +
-             ") rotate(90)\" text-anchor=\"middle\" fill=\"" + ReferenceColour + "\">" +
-             "reference signal</text>");
-        line("<line x1=\"" + number(Left) + "\" y1=\"" + number(y1 - DataBottom + 6) + "\" x2=\"" +
-             number(Left + PlotWidth) + "\" y2=\"" + number(y1 - DataBottom + 6) +
-             "\" stroke=\"#d0d0d0\" stroke-dasharray=\"2 3\"/>");
+        if (concentrations.any) {
+            valueAxis(cTicks, y0, y1, true, SampleColour, [&](double v) { return yOf(cTicks, v); });
+            axisLabel(18, middle, -90, SampleColour, "concentration (calibration units)");
+        }
+        if (signals.any) {
+            valueAxis(sTicks, y0, y1, false, ReferenceColour,
+                      [&](double v) { return yOf(sTicks, v); });
+            axisLabel(Width - 14, middle, 90, ReferenceColour, "reference signal (as recorded)");
+        }
+        if (s.records > 0)
+            line(lineElement(Left, y1 - DataBottom + 6, Left + PlotWidth, y1 - DataBottom + 6,
+                             "stroke=\"#d0d0d0\" stroke-dasharray=\"2 3\""));
 
         // The reference line through the references in the order that the walk takes them.
         Text points;
-        for (int j : references)
-            points += (points.empty() ? "" : " ") + number(xOf(records[j].timeSec)) + "," +
-                      number(yOf(sTicks, records[j].signal));
-        if (references.size() >= 2)
+        int references = 0;
+        for (int j = 0; j < s.records; ++j) {
+            if (s.standings[static_cast<std::size_t>(j)].standing != Standing::Reference) continue;
+            ++references;
+            points += (points.empty() ? "" : " ") + number(xOfRecord(ch, j)) + "," +
+                      number(yOf(sTicks, records[static_cast<std::size_t>(j)].signal));
+        }
+        if (references >= 2)
             line("<polyline class=\"reference-line\" points=\"" + points +
                  "\" fill=\"none\" stroke=\"" + ReferenceColour +
                  "\" stroke-width=\"1.4\" stroke-linejoin=\"round\"/>");
 
-        line("<g class=\"samples\" fill=\"" + Text(SampleColour) + "\">");
-        for (int j = 0; j < s.records; ++j)
-            if (s.standings[j].standing == Standing::Bracketed)
-                line("<circle class=\"sample\" cx=\"" + number(xOf(records[j].timeSec)) +
-                     "\" cy=\"" + number(yOf(cTicks, records[j].concentration)) + "\" r=\"2.6\"/>");
+        line("<g class=\"samples\">");
+        for (int j = 0; j < s.records; ++j) {
+            if (s.standings[static_cast<std::size_t>(j)].standing != Standing::Bracketed) continue;
+            const double x = xOfRecord(ch, j);
+            const double y = yOf(cTicks, records[static_cast<std::size_t>(j)].concentration);
+            if ((s.recordMarks[static_cast<std::size_t>(j)] & Flagging) != 0)
+                line(circle(x, y, 3.2,
+                            "class=\"sample flagged\" fill=\"#ffffff\" stroke=\"" +
+                                Text(FlagColour) + "\" stroke-width=\"1.6\""));
+            else
+                line(circle(x, y, 2.6, "class=\"sample\" fill=\"" + Text(SampleColour) + "\""));
+        }
         line("</g>");
         line("<g class=\"references\" fill=\"" + Text(ReferenceColour) +
              "\" stroke=\"#ffffff\" stroke-width=\"0.8\">");
-        for (int j : references)
-            line(diamond(xOf(records[j].timeSec), yOf(sTicks, records[j].signal), 4.8,
-                         "class=\"reference\""));
+        for (int j = 0; j < s.records; ++j)
+            if (s.standings[static_cast<std::size_t>(j)].standing == Standing::Reference)
+                line(diamond(xOfRecord(ch, j),
+                             yOf(sTicks, records[static_cast<std::size_t>(j)].signal), 4.8,
+                             "class=\"reference\""));
         line("</g>");
         line("<g class=\"missing\" fill=\"none\" stroke=\"" + Text(MissingColour) +
              "\" stroke-width=\"1.2\">");
         for (int j = 0; j < s.records; ++j) {
-            const Standing st = s.standings[j].standing;
+            const Standing st = s.standings[static_cast<std::size_t>(j)].standing;
             if (st == Standing::BeforeFirstReference || st == Standing::AfterLastReference)
-                line("<circle class=\"no-concentration\" cx=\"" + number(xOf(records[j].timeSec)) +
-                     "\" cy=\"" + number(y1 - StripOffset) + "\" r=\"2.8\"/>");
+                line(circle(xOfRecord(ch, j), y1 - StripOffset, 2.8, "class=\"no-concentration\""));
         }
         line("</g>");
+
+        // The rows that pair this channel's record with the first channel's of another moment,
+        // at the top edge; and where its time goes back.
+        for (const Mispairing& run : s.mispairings)
+            for (int k = run.from; k <= run.to; ++k)
+                if ((s.recordMarks[static_cast<std::size_t>(k)] & Mispaired) != 0)
+                    line(downTriangle(xOfRecord(ch, k), y0 + 6,
+                                      "class=\"mispaired\" fill=\"" + Text(FlagColour) + "\""));
+        if (s.timeBack >= 0) {
+            const double x = xOfRecord(ch, s.timeBack);
+            line(lineElement(x, y0, x, y1,
+                             "class=\"time-back\" stroke=\"" + Text(FlagColour) +
+                                 "\" stroke-width=\"1.2\" stroke-dasharray=\"3 2\""));
+            line(
+                textElement(x + 4, y0 + 26, "time goes back", "fill=\"" + Text(FlagColour) + "\""));
+        }
+
+        if (s.records == 0)
+            emptyText(middle, name + " has no record");
+        else if (!concentrations.any && !signals.any)
+            emptyText(middle,
+                      "no record of " + name + " gets a concentration: it has no reference record");
+        else if (!concentrations.any)
+            emptyText(middle, "no record of " + name + " gets a concentration");
         if (s.calibratedBy == 0 && s.computed > 0)
             line(textElement(Left + PlotWidth - 8, y0 + 16,
-                             "no calibration entry names " + channelLabel(data_, s.channel) +
-                                 ": every concentration is 0",
+                             "no calibration entry names " + name + ": every concentration is 0",
                              "text-anchor=\"end\" font-style=\"italic\" fill=\"#b01c1c\""));
-        if (!anyConcentration)
-            line(textElement(Left + PlotWidth / 2, middle, "no record gets a concentration",
-                             "text-anchor=\"middle\" font-style=\"italic\" fill=\"#b01c1c\""));
-        line("<rect x=\"" + number(Left) + "\" y=\"" + number(y0) + "\" width=\"" +
-             number(PlotWidth) + "\" height=\"" + number(PanelHeight) +
-             "\" fill=\"none\" stroke=\"#777\"/>");
+        frame(y0, PanelHeight);
+        line("</g>");
+        y_ = y1 + PanelGap;
+    }
+
+    // Pressure and temperature of every record of the named channels.
+    void conditionsPanel() {
+        const double y0 = y_ + PanelTitle;
+        const double y1 = y0 + ConditionsHeight;
+        Range pressures, temperatures;
+        struct Point {
+            Int32 t;
+            float pressure;
+            float celsius;
+        };
+        std::vector<Point> points;
+        for (const ChannelSummary& s : findings_.channels)
+            for (const Measurement& m : data_.records(s.channel)) {
+                // Shown in degrees Celsius, as the file gives them.
+                const float celsius = m.temperatureK - KelvinOffset;
+                points.push_back({m.timeSec, m.pressure, celsius});
+                pressures.add(m.pressure);
+                temperatures.add(celsius);
+            }
+        std::stable_sort(points.begin(), points.end(),
+                         [](const Point& a, const Point& b) { return a.t < b.t; });
+        const Ticks pTicks = niceTicks(pressures.low, pressures.high, 0.12);
+        const Ticks tTicks = niceTicks(temperatures.low, temperatures.high, 0.12);
+        const double top = y0 + 8, bottom = y1 - 8;
+        const auto yOf = [&](const Ticks& t, double v) {
+            return bottom - (v - t.low) / (t.high - t.low) * (bottom - top);
+        };
+        line("<g class=\"conditions\">");
+        panelTitle(y0 - 8, "Pressure and temperature",
+                   "of every record, as recorded (temperature in \xB0"
+                   "C)");
+        line(rectElement(Left, y0, PlotWidth, ConditionsHeight, "fill=\"#ffffff\""));
+        timeGrid(y0, y1);
+        const double middle = (y0 + y1) / 2;
+        if (points.empty()) {
+            emptyText(middle, "no record");
+        } else {
+            std::vector<double> few;
+            for (std::size_t k = 0; k < pTicks.values.size(); k += 2)
+                few.push_back(pTicks.values[k]);
+            valueAxis({pTicks.low, pTicks.high, pTicks.step * 2, few}, y0, y1, true, PressureColour,
+                      [&](double v) { return yOf(pTicks, v); });
+            few.clear();
+            for (std::size_t k = 0; k < tTicks.values.size(); k += 2)
+                few.push_back(tTicks.values[k]);
+            valueAxis({tTicks.low, tTicks.high, tTicks.step * 2, few}, y0, y1, false,
+                      TemperatureColour, [&](double v) { return yOf(tTicks, v); });
+            axisLabel(18, middle, -90, PressureColour, "pressure");
+            axisLabel(Width - 14, middle, 90, TemperatureColour,
+                      "\xB0"
+                      "C");
+            Text pLine, tLine;
+            for (const Point& p : points) {
+                pLine += (pLine.empty() ? "" : " ") + number(xOf(p.t)) + "," +
+                         number(yOf(pTicks, p.pressure));
+                tLine += (tLine.empty() ? "" : " ") + number(xOf(p.t)) + "," +
+                         number(yOf(tTicks, p.celsius));
+            }
+            line("<polyline points=\"" + pLine + "\" fill=\"none\" stroke=\"" + PressureColour +
+                 "\" stroke-width=\"0.7\" stroke-opacity=\"0.5\"/>");
+            line("<polyline points=\"" + tLine + "\" fill=\"none\" stroke=\"" + TemperatureColour +
+                 "\" stroke-width=\"0.7\" stroke-opacity=\"0.5\"/>");
+            for (const Point& p : points) {
+                const double x = xOf(p.t);
+                line(rectElement(x - 1.8, yOf(pTicks, p.pressure) - 1.8, 3.6, 3.6,
+                                 "class=\"pressure\" fill=\"" + Text(PressureColour) + "\""));
+                line(circle(x, yOf(tTicks, p.celsius), 1.9,
+                            "class=\"temperature\" fill=\"" + Text(TemperatureColour) + "\""));
+            }
+        }
+        frame(y0, ConditionsHeight);
+        line("</g>");
+        y_ = y1 + PanelGap;
+    }
+
+    // A strip per channel with inner references: each computed from its neighbours, less the
+    // reference concentration.
+    void leaveOneOutPanel() {
+        std::vector<const ChannelSummary*> shown;
+        for (const ChannelSummary& s : findings_.channels)
+            if (s.largestLeftOut >= 0) shown.push_back(&s);
+        const double y0 = y_ + PanelTitle;
+        const double height = shown.empty() ? 40 : StripHeight * static_cast<double>(shown.size());
+        line("<g class=\"leave-one-out\">");
+        panelTitle(y0 - 8, "Leave-one-out check",
+                   "inner references computed from their neighbours, less the reference "
+                   "concentration");
+        line(rectElement(Left, y0, PlotWidth, height, "fill=\"#ffffff\""));
+        timeGrid(y0, y0 + height);
+        if (shown.empty())
+            emptyText(y0 + 24, "no channel has three references and a calibration entry");
+        for (std::size_t k = 0; k < shown.size(); ++k) {
+            const ChannelSummary& s = *shown[k];
+            const double top = y0 + StripHeight * static_cast<double>(k);
+            // A row for the strip's title, then the points about the zero line.
+            const double middle = top + 18 + (StripHeight - 18) / 2;
+            const double reach = (StripHeight - 18) / 2 - 7;
+            double largest =
+                std::fabs(s.leftOut[static_cast<std::size_t>(s.largestLeftOut)].difference);
+            if (largest == 0) largest = 1;
+            if (k > 0) line(lineElement(Left, top, Left + PlotWidth, top, "stroke=\"#bbbbbb\""));
+            line(lineElement(Left, middle, Left + PlotWidth, middle,
+                             "stroke=\"#999999\" stroke-dasharray=\"4 3\""));
+            for (int sign : {1, -1}) {
+                const double y = middle - sign * reach;
+                line(lineElement(Left - 4, y, Left, y, "stroke=\"" + Text(LeftOutColour) + "\""));
+                line(textElement(Left - 7, y + 3.5, shortDifference(sign * largest),
+                                 "text-anchor=\"end\" fill=\"" + Text(LeftOutColour) + "\""));
+            }
+            line(textElement(Left - 7, middle + 3.5, "0",
+                             "text-anchor=\"end\" fill=\"" + Text(LeftOutColour) + "\""));
+            const Text name = channelLabel(data_, s.channel, false);
+            Text summary =
+                "largest " +
+                differenceText(s.leftOut[static_cast<std::size_t>(s.largestLeftOut)].difference);
+            if (s.leftOut.size() > 1)
+                summary += ", median " + differenceText(s.medianLeftOut).substr(1);
+            line(textElement(Left + 6, top + 13, fitted(name, 30),
+                             "font-weight=\"bold\" fill=\"#333\""));
+            line(textElement(Left + 6 + 8 * static_cast<double>(fitted(name, 30).size()) + 10,
+                             top + 13, summary, "fill=\"#555\""));
+            for (const LeftOut& left : s.leftOut) {
+                if (!left.computed) continue;
+                line(diamond(xOfRecord(s.channel, left.index),
+                             middle - left.difference / largest * reach, 4.2,
+                             "class=\"left-out\" data-channel=\"" + xmlText(name) +
+                                 "\" fill=\"none\" stroke=\"" + LeftOutColour +
+                                 "\" stroke-width=\"1.4\""));
+            }
+        }
+        frame(y0, height);
+        line("</g>");
+        y_ = y0 + height + PanelGap;
     }
 
     void timeAxis(double y1) {
+        if (!anyTime_) {
+            line(textElement(Left + PlotWidth / 2, y1 + 20, "no record, so no time",
+                             "class=\"empty\" text-anchor=\"middle\" font-style=\"italic\" "
+                             "fill=\"#b01c1c\""));
+            return;
+        }
         for (long long t : xTicks_.values) {
-            const double x = xOf(double(t));
-            line("<line x1=\"" + number(x) + "\" y1=\"" + number(y1) + "\" x2=\"" + number(x) +
-                 "\" y2=\"" + number(y1 + 4) + "\" stroke=\"#777\"/>");
+            const double x = xOf(static_cast<double>(t));
+            line(lineElement(x, y1, x, y1 + 4, "stroke=\"#777\""));
             line(textElement(x, y1 + 16, clockTick(t, xTicks_.step),
                              "text-anchor=\"middle\" fill=\"#333\""));
             if (dayOf(t) != 0)
@@ -417,6 +747,8 @@ private:
     const DataSet& data_;
     const Findings& findings_;
     Text svg_;
+    double y_ = 0;
+    bool anyTime_ = false;
     double tLow_ = 0;
     double tHigh_ = 0;
     TimeTicks xTicks_;

@@ -1,10 +1,14 @@
-// The picture of a data set's drift correction: one panel per channel on a shared time axis, with
-// the sample concentrations as points (left axis), the reference signals as markers joined by
-// the reference interpolated in time (right axis), the records without a concentration in a strip
-// at the bottom and long gaps between references shaded. Plain SVG, for any browser.
+// The picture of a data set's drift correction, on one shared time axis: a panel per channel
+// with the sample concentrations as points (left axis), the reference signals as markers joined
+// by the reference interpolated in time (right axis), the records without a concentration in a
+// strip at the bottom, long gaps between references shaded, points that findings are about
+// drawn open, mispaired rows and time going back marked; a thin panel of the records' pressure
+// and temperature; and a panel of the leave-one-out check of the references. A panel with
+// nothing to show says so in words. Plain SVG, for any browser.
 //
-// The elements carry classes (panel, sample, reference, reference-line, no-concentration, gap)
-// so that what the picture shows can be checked.
+// The elements carry classes (panel, sample, flagged, reference, reference-line,
+// no-concentration, gap, mispaired, time-back, conditions, pressure, temperature,
+// leave-one-out, left-out, empty, legend) so that what the picture shows can be checked.
 #pragma once
 
 #include "check/data_set.h"

@@ -15,6 +15,7 @@ struct Element {
     Text name;
     std::map<Text, Text> attributes;  // values as written, entities not decoded
     int parent = -1;
+    Text content;  // what stands between its tags, as written
 };
 
 bool isNameChar(char c) {
@@ -28,6 +29,7 @@ bool isNameChar(char c) {
 std::vector<Element> parseXml(const Text& xml, Text& error) {
     std::vector<Element> elements;
     std::vector<int> open;
+    std::vector<std::size_t> contentStarts;  // of the open elements
     std::size_t at = 0;
     int roots = 0;
     const auto fail = [&](const Text& what) {
@@ -61,6 +63,9 @@ std::vector<Element> parseXml(const Text& xml, Text& error) {
             const Text name = xml.substr(at + 2, end - at - 2);
             if (open.empty() || elements[open.back()].name != name || xml[end] != '>')
                 return fail("a closing tag that closes nothing: " + name);
+            Element& closing = elements[open.back()];
+            closing.content = xml.substr(contentStarts.back(), at - contentStarts.back());
+            contentStarts.pop_back();
             open.pop_back();
             at = end + 1;
             continue;
@@ -102,7 +107,10 @@ std::vector<Element> parseXml(const Text& xml, Text& error) {
         if (open.empty() && ++roots > 1) return fail("a second root");
         element.parent = open.empty() ? -1 : open.back();
         elements.push_back(element);
-        if (!closed) open.push_back(static_cast<int>(elements.size()) - 1);
+        if (!closed) {
+            open.push_back(static_cast<int>(elements.size()) - 1);
+            contentStarts.push_back(p);
+        }
         at = p;
     }
     if (!open.empty()) return fail("an element left open: " + elements[open.back()].name);
@@ -116,10 +124,23 @@ bool within(const std::vector<Element>& elements, int k, int ancestor) {
 }
 
 struct Panel {
-    int samples = 0, references = 0, linePoints = 0, missing = 0, gaps = 0;
+    int samples = 0, flagged = 0, references = 0, linePoints = 0, missing = 0, gaps = 0,
+        mispaired = 0, timeBack = 0, empty = 0, leftOut = 0, pressures = 0, temperatures = 0;
     std::vector<std::pair<double, double>> sampleAt;  // cx, cy
 };
 
+bool hasClass(const Element& e, const Text& name) {
+    const auto cls = e.attributes.find("class");
+    if (cls == e.attributes.end()) return false;
+    std::istringstream words(cls->second);
+    Text word;
+    while (words >> word)
+        if (word == name) return true;
+    return false;
+}
+
+// The panels by channel, and the conditions and leave-one-out panels as "(conditions)" and
+// "(leave-one-out)".
 std::map<Text, Panel> panelsOf(const Text& svg) {
     Text error;
     const std::vector<Element> elements = parseXml(svg, error);
@@ -130,22 +151,31 @@ std::map<Text, Panel> panelsOf(const Text& svg) {
     std::map<Text, Panel> panels;
     for (int k = 0; k < static_cast<int>(elements.size()); ++k) {
         const Element& e = elements[k];
-        const auto cls = e.attributes.find("class");
-        if (cls == e.attributes.end() || cls->second != "panel") continue;
-        Panel& panel = panels[e.attributes.at("data-channel")];
+        Text key;
+        if (hasClass(e, "panel")) key = e.attributes.at("data-channel");
+        if (hasClass(e, "conditions")) key = "(conditions)";
+        if (hasClass(e, "leave-one-out")) key = "(leave-one-out)";
+        if (key.empty()) continue;
+        Panel& panel = panels[key];
         for (int m = k + 1; m < static_cast<int>(elements.size()) && within(elements, m, k); ++m) {
-            const auto c = elements[m].attributes.find("class");
-            if (c == elements[m].attributes.end()) continue;
-            if (c->second == "sample") {
+            const Element& inner = elements[m];
+            if (hasClass(inner, "sample")) {
                 ++panel.samples;
-                panel.sampleAt.emplace_back(std::stod(elements[m].attributes.at("cx")),
-                                            std::stod(elements[m].attributes.at("cy")));
+                panel.sampleAt.emplace_back(std::stod(inner.attributes.at("cx")),
+                                            std::stod(inner.attributes.at("cy")));
             }
-            if (c->second == "reference") ++panel.references;
-            if (c->second == "no-concentration") ++panel.missing;
-            if (c->second == "gap") ++panel.gaps;
-            if (c->second == "reference-line") {
-                std::istringstream points(elements[m].attributes.at("points"));
+            if (hasClass(inner, "flagged")) ++panel.flagged;
+            if (hasClass(inner, "reference")) ++panel.references;
+            if (hasClass(inner, "no-concentration")) ++panel.missing;
+            if (hasClass(inner, "gap")) ++panel.gaps;
+            if (hasClass(inner, "mispaired")) ++panel.mispaired;
+            if (hasClass(inner, "time-back")) ++panel.timeBack;
+            if (hasClass(inner, "empty")) ++panel.empty;
+            if (hasClass(inner, "left-out")) ++panel.leftOut;
+            if (hasClass(inner, "pressure")) ++panel.pressures;
+            if (hasClass(inner, "temperature")) ++panel.temperatures;
+            if (hasClass(inner, "reference-line")) {
+                std::istringstream points(inner.attributes.at("points"));
                 Text point;
                 while (points >> point) ++panel.linePoints;
             }
@@ -169,32 +199,116 @@ TEST(DriftPlot, TheCheckerRefusesWhatBrowsersRefuse) {
 
 // What each panel holds, counted from the report of the same data set: the example has four
 // references per channel, and samples before the first and after the last of each; the gap
-// fixture one gap of two hours per channel.
+// fixture one gap of two hours per channel, with one sample in it; no entry names CH4 with
+// cal-unmatched.dat, so a warning is about each of its samples; the example without a CH4
+// record marks rows 2 to 18 as mispaired in CH4's panel.
 TEST(DriftPlot, EveryPanelHoldsItsSeries) {
     const std::pair<Text, Text> sets[] = {
         {fixture("examples/results.dat"), fixture("examples/calconc.dat")},
         {fixture("long-gap.dat"), fixture("clean-cal.dat")},
         {fixture("outside-refs.dat"), fixture("cal-unmatched.dat")},
+        {fixture("ch4-lost.dat"), fixture("examples/calconc.dat")},
     };
-    const std::map<Text, Panel> expected[] = {
-        {{"CO2", {15, 4, 4, 4, 0, {}}}, {"CH4", {15, 4, 4, 4, 0, {}}}},
-        {{"CO2", {3, 4, 4, 0, 1, {}}}, {"CH4", {3, 4, 4, 0, 1, {}}}},
-        {{"CO2", {3, 2, 2, 2, 0, {}}}, {"CH4", {3, 2, 2, 2, 0, {}}}},
+    struct Want {
+        int samples, flagged, references, linePoints, missing, gaps, mispaired;
+    };
+    const std::map<Text, Want> expected[] = {
+        {{"CO2", {15, 0, 4, 4, 4, 0, 0}}, {"CH4", {15, 0, 4, 4, 4, 0, 0}}},
+        {{"CO2", {3, 1, 4, 4, 0, 1, 0}}, {"CH4", {3, 1, 4, 4, 0, 1, 0}}},
+        {{"CO2", {3, 0, 2, 2, 2, 0, 0}}, {"CH4", {3, 3, 2, 2, 2, 0, 0}}},
+        {{"CO2", {15, 0, 4, 4, 4, 0, 0}}, {"CH4", {15, 15, 4, 4, 3, 0, 17}}},
     };
     for (std::size_t k = 0; k < std::size(sets); ++k) {
         const DataSet data = readTexts(sets[k].first, sets[k].second);
         const std::map<Text, Panel> panels = panelsOf(driftPlot(data, examine(data)));
-        ASSERT_EQ(panels.size(), expected[k].size());
+        ASSERT_EQ(panels.size(), expected[k].size() + 2);
         for (const auto& [name, want] : expected[k]) {
             ASSERT_TRUE(panels.count(name)) << name;
             const Panel& got = panels.at(name);
             EXPECT_EQ(got.samples, want.samples) << k << name;
+            EXPECT_EQ(got.flagged, want.flagged) << k << name;
             EXPECT_EQ(got.references, want.references) << k << name;
             EXPECT_EQ(got.linePoints, want.linePoints) << k << name;
             EXPECT_EQ(got.missing, want.missing) << k << name;
             EXPECT_EQ(got.gaps, want.gaps) << k << name;
+            EXPECT_EQ(got.mispaired, want.mispaired) << k << name;
+            EXPECT_EQ(got.empty, 0) << k << name;
         }
+        // Every record's pressure and temperature; the two inner references of each channel
+        // of the example, computed from their neighbours.
+        int records = 0;
+        for (int ch = 0; ch < data.channelCount(); ++ch)
+            records += static_cast<int>(data.records(ch).size());
+        EXPECT_EQ(panels.at("(conditions)").pressures, records) << k;
+        EXPECT_EQ(panels.at("(conditions)").temperatures, records) << k;
     }
+    const DataSet example =
+        readTexts(fixture("examples/results.dat"), fixture("examples/calconc.dat"));
+    EXPECT_EQ(panelsOf(driftPlot(example, examine(example))).at("(leave-one-out)").leftOut, 4);
+}
+
+// A panel with nothing to show says so, and draws no axis for it.
+TEST(DriftPlot, EmptyPanelsAreSaidInWords) {
+    const std::vector<Text> records = {recordLine(1, 1, "400", 0), recordLine(2, 2, "2", 30),
+                                       recordLine(1, 2, "410", 60), recordLine(2, 2, "2", 90),
+                                       recordLine(1, 1, "400", 120)};
+    const DataSet data = readTexts(resultsText(records, "CO2;CH4;N2O"), "CO2 400\r\n");
+    const Text svg = driftPlot(data, examine(data));
+    const std::map<Text, Panel> panels = panelsOf(svg);
+    EXPECT_EQ(panels.at("CO2").empty, 0);
+    EXPECT_EQ(panels.at("CH4").empty, 1);
+    EXPECT_EQ(panels.at("N2O").empty, 1);
+    EXPECT_EQ(panels.at("(leave-one-out)").empty, 1);
+    EXPECT_NE(svg.find(">no record of CH4 gets a concentration: it has no reference record<"),
+              Text::npos);
+    EXPECT_NE(svg.find(">N2O has no record<"), Text::npos);
+    // One concentration axis and one signal axis: CO2's.
+    std::size_t labels = 0;
+    for (std::size_t at = svg.find("concentration (calibration units)"); at != Text::npos;
+         at = svg.find("concentration (calibration units)", at + 1))
+        ++labels;
+    EXPECT_EQ(labels, 1u);
+}
+
+// Time going back is marked where it goes back.
+TEST(DriftPlot, TimeGoingBackIsMarked) {
+    const std::vector<Text> records = {recordLine(1, 1, "400", 0), recordLine(1, 2, "410", 120),
+                                       recordLine(1, 1, "400", 60), recordLine(1, 2, "410", 180),
+                                       recordLine(1, 1, "400", 240)};
+    const DataSet data = readTexts(resultsText(records, "CO2"), "CO2 400\r\n");
+    EXPECT_EQ(panelsOf(driftPlot(data, examine(data))).at("CO2").timeBack, 1);
+}
+
+// The legend and the titles stay on the page however long the names: estimated at a generous
+// width per character, no text of the header runs past the right edge.
+TEST(DriftPlot, LegendAndTitlesFitThePage) {
+    // As long as torvel takes a name in this directory.
+    const Text longName(96, 'r');
+    MemoryHost host = hostWith(
+        {{longName + ".dat", fixture("ch4-lost.dat")}, {"c.dat", fixture("examples/calconc.dat")}});
+    const DataSet data = readDataSet(host, longName + ".dat", "c.dat");
+    ASSERT_FALSE(data.failure);
+    const Text svg = driftPlot(data, examine(data));
+    Text error;
+    const std::vector<Element> elements = parseXml(svg, error);
+    ASSERT_EQ(error, "");
+    const double width = std::stod(elements[0].attributes.at("width"));
+    int legendTexts = 0;
+    for (std::size_t k = 0; k < elements.size(); ++k) {
+        const Element& e = elements[k];
+        if (e.name != "text" || e.attributes.count("x") == 0 || e.attributes.count("text-anchor"))
+            continue;
+        const double y = std::stod(e.attributes.at("y"));
+        if (y > 150) continue;  // the title, the subtitle and the legend
+        // Bold 15-pixel text is about 9.5 pixels a character.
+        const double perChar = e.attributes.count("font-size") ? 9.5 : 6.6;
+        const double right =
+            std::stod(e.attributes.at("x")) + perChar * static_cast<double>(e.content.size());
+        EXPECT_LE(right, width) << e.content;
+        if (e.parent >= 0 && hasClass(elements[static_cast<std::size_t>(e.parent)], "legend"))
+            ++legendTexts;
+    }
+    EXPECT_GE(legendTexts, 8);  // and so on two rows or more
 }
 
 // Time runs to the right and concentration upwards: the samples of the example stand in time
@@ -224,6 +338,12 @@ TEST(DriftPlot, NamesAreEscaped) {
     const std::map<Text, Panel> panels = panelsOf(driftPlot(data, examine(data)));
     EXPECT_TRUE(panels.count("A&amp;B&lt;C"));
     EXPECT_TRUE(panels.count("&#xE9;T&#xE9;"));
+    // Control bytes are shown escaped, as in the report.
+    const DataSet control =
+        readTexts(fixture("control-in-name.dat"), fixture("examples/calconc.dat"));
+    const std::map<Text, Panel> named = panelsOf(driftPlot(control, examine(control)));
+    EXPECT_TRUE(named.count("CH\\t4"));
+    EXPECT_TRUE(named.count("N2\\nO"));
 }
 
 }  // namespace

@@ -1,15 +1,8 @@
-#include "check/examiner.h"
-
 #include <algorithm>
-#include <cstdlib>
-#include <map>
-#include <set>
 
-#include "calibration/calibration_reader.h"
-#include "calibration/channel_walk.h"
 #include "check/check_text.h"
+#include "check/examiner.h"
 #include "measurement/record_type.h"
-#include "textio/words.h"
 
 namespace torvel {
 
@@ -25,13 +18,15 @@ void findLongGaps(ChannelSummary& s, const std::vector<Measurement>& records) {
     std::vector<ReferenceGap> gaps;
     int previous = -1;
     for (int j = 0; j < s.records; ++j) {
-        if (s.standings[j].standing != Standing::Reference) continue;
+        if (s.standings[static_cast<std::size_t>(j)].standing != Standing::Reference) continue;
         if (previous >= 0)
-            gaps.push_back(
-                {previous, j,
-                 static_cast<long long>(records[j].timeSec) - records[previous].timeSec});
+            gaps.push_back({previous, j,
+                            static_cast<long long>(records[static_cast<std::size_t>(j)].timeSec) -
+                                records[static_cast<std::size_t>(previous)].timeSec});
         previous = j;
     }
+    for (const ReferenceGap& gap : gaps)
+        if (!s.longestGap || gap.seconds > s.longestGap->seconds) s.longestGap = gap;
     if (gaps.size() < 2) return;
     std::vector<long long> seconds;
     for (const ReferenceGap& gap : gaps) seconds.push_back(gap.seconds);
@@ -47,31 +42,24 @@ void Examiner::summarise() {
     for (int ch = 0; ch < data.channelCount(); ++ch) {
         ChannelSummary s;
         s.channel = ch;
-        s.name = trimText(data.channelName(ch));
         s.referenceConcentration = data.referenceConcentration(ch);
         const std::vector<Measurement>& records = data.records(ch);
         s.standings = walkChannel(records);
         s.records = static_cast<int>(records.size());
-        int previousReference = -1;
+        if (!records.empty()) {
+            s.firstTime = s.lowTime = records.front().timeSec;
+            s.lastTime = s.highTime = records.back().timeSec;
+        }
         for (std::size_t j = 0; j < records.size(); ++j) {
             const Measurement& m = records[j];
-            if (j == 0 || m.timeSec < s.firstTime) s.firstTime = m.timeSec;
-            if (j == 0 || m.timeSec > s.lastTime) s.lastTime = m.timeSec;
-            if (isReference(m.recordType) == 1) {
+            s.lowTime = std::min(s.lowTime, m.timeSec);
+            s.highTime = std::max(s.highTime, m.timeSec);
+            if (isReference(m.recordType) == 1)
                 ++s.references;
-                if (previousReference >= 0) {
-                    const long long gap =
-                        static_cast<long long>(m.timeSec) - records[previousReference].timeSec;
-                    if (!s.longestGap || gap > s.longestGap->seconds)
-                        s.longestGap =
-                            ReferenceGap{previousReference, static_cast<int>(j), gap};
-                }
-                previousReference = static_cast<int>(j);
-            } else if (isSample(m.recordType) == 1) {
+            else if (isSample(m.recordType) == 1)
                 ++s.samples;
-            } else {
+            else
                 ++s.others;
-            }
             switch (s.standings[j].standing) {
                 case Standing::Bracketed:
                     ++s.computed;
@@ -92,46 +80,132 @@ void Examiner::summarise() {
 }
 
 void Examiner::examineReferences() {
+    std::vector<int> none, one;
+    struct Outside {
+        std::vector<int> channels;
+        std::vector<int> counts;
+        std::vector<int> referenceLines;
+        const RecordRead* first = nullptr;
+    } before, after;
+    const auto note = [&](Outside& o, int ch, const std::vector<int>& samples, int reference) {
+        if (samples.empty()) return;
+        o.channels.push_back(ch);
+        o.counts.push_back(static_cast<int>(samples.size()));
+        o.referenceLines.push_back(lineOf(ch, reference));
+        const RecordRead& read = readOf(ch, samples[0]);
+        if (o.first == nullptr || read.number < o.first->number) o.first = &read;
+    };
     for (const ChannelSummary& s : findings.channels) {
-        const std::vector<Measurement>& records = data.records(s.channel);
-        if (records.empty()) continue;
+        if (s.records == 0) continue;
         if (s.references == 0) {
-            warnAt(readOf(s.channel, 0),
-                   label(s.channel) + " has no reference record, so none of its " +
-                       countText(s.records, "record", "records") + " gets a concentration.");
+            none.push_back(s.channel);
             continue;
         }
-        std::vector<int> before, after, references;
-        for (int j = 0; j < s.records; ++j) {
-            const Standing standing = s.standings[j].standing;
-            const bool sample = isSample(records[j].recordType) == 1;
-            if (standing == Standing::Reference) references.push_back(j);
-            if (sample && standing == Standing::BeforeFirstReference) before.push_back(j);
-            if (sample && standing == Standing::AfterLastReference) after.push_back(j);
+        if (s.references == 1) {
+            one.push_back(s.channel);
+            continue;
         }
-        const auto outside = [&](const std::vector<int>& samples, const char* where,
-                                 int reference) {
-            const bool one = samples.size() == 1;
-            warnAt(readOf(s.channel, samples[0]),
-                   countText(static_cast<long long>(samples.size()),
-                             label(s.channel) + " sample comes",
-                             label(s.channel) + " samples come") +
-                       " " + where + " reference (line " +
-                       std::to_string(lineOf(s.channel, reference)) + "), so " +
-                       (one ? "it gets no concentration and its cell in the table is 0."
-                            : "they get no concentration and their cells in the table are 0."));
-        };
-        if (!before.empty()) outside(before, "before its first", references.front());
-        if (!after.empty()) outside(after, "after its last", references.back());
+        const std::vector<Measurement>& records = data.records(s.channel);
+        std::vector<int> samplesBefore, samplesAfter, references;
+        for (int j = 0; j < s.records; ++j) {
+            const Standing standing = s.standings[static_cast<std::size_t>(j)].standing;
+            const bool sample = isSample(records[static_cast<std::size_t>(j)].recordType) == 1;
+            if (standing == Standing::Reference) references.push_back(j);
+            if (sample && standing == Standing::BeforeFirstReference) samplesBefore.push_back(j);
+            if (sample && standing == Standing::AfterLastReference) samplesAfter.push_back(j);
+        }
+        note(before, s.channel, samplesBefore, references.front());
+        note(after, s.channel, samplesAfter, references.back());
+    }
+    if (!none.empty())
+        add(Grade::Warning, "no-references", FindingFile::Results, lineOf(none[0], 0),
+            readOf(none[0], 0).number,
+            labels(none) + (none.size() == 1 ? " has" : " have") +
+                " no reference record, so none of " + (none.size() == 1 ? "its" : "their") +
+                " records gets a concentration.",
+            none);
+    if (!one.empty())
+        add(Grade::Warning, "one-reference", FindingFile::Results, lineOf(one[0], 0),
+            readOf(one[0], 0).number,
+            labels(one) + (one.size() == 1 ? " has" : " have") +
+                " a single reference record, and a concentration needs a reference on either "
+                "side, so none of " +
+                (one.size() == 1 ? "its" : "their") + " records gets one.",
+            one);
 
-        for (const ReferenceGap& gap : s.longGaps)
-            warnAt(readOf(s.channel, gap.to),
-                   label(s.channel) + " goes " + durationText(gap.seconds) +
-                       " without a reference (since line " +
-                       std::to_string(lineOf(s.channel, gap.from)) + "), against " +
-                       durationText(s.usualGap) + " usually, so the drift over its " +
-                       countText(gap.to - gap.from - 1, "record", "records") +
-                       " in between is taken as a straight line.");
+    const auto outside = [&](const Outside& o, const char* code, const char* where) {
+        if (o.channels.empty()) return;
+        long long total = 0;
+        std::vector<Text> counts, lines;
+        for (std::size_t k = 0; k < o.channels.size(); ++k) {
+            total += o.counts[k];
+            counts.push_back(countText(o.counts[k], label(o.channels[k]) + " sample",
+                                       label(o.channels[k]) + " samples"));
+            lines.push_back(std::to_string(o.referenceLines[k]));
+        }
+        const bool single = o.channels.size() == 1;
+        const Text text = joinedText(counts) + (total == 1 ? " comes " : " come ") + where +
+                          (single ? " its" : " their channel's") +
+                          (Text(code) == "before-first-reference" ? " first" : " last") +
+                          " reference (" + (single ? "line " : "lines ") + joinedText(lines) +
+                          "), so " +
+                          (total == 1 ? "it gets no concentration and its cell in the table is 0."
+                                      : "they get no concentration and their cells in the table "
+                                        "are 0.");
+        add(Grade::Note, code, FindingFile::Results, data.results.lineOf(o.first->start),
+            o.first->number, text, o.channels);
+    };
+    outside(before, "before-first-reference", "before");
+    outside(after, "after-last-reference", "after");
+
+    // Gaps of several channels over the same stretch of time are one finding.
+    struct Gap {
+        int channel;
+        ReferenceGap gap;
+        Int32 from, to;
+    };
+    std::vector<Gap> gaps;
+    for (const ChannelSummary& s : findings.channels)
+        for (const ReferenceGap& gap : s.longGaps) {
+            const std::vector<Measurement>& records = data.records(s.channel);
+            const Int32 a = records[static_cast<std::size_t>(gap.from)].timeSec;
+            const Int32 b = records[static_cast<std::size_t>(gap.to)].timeSec;
+            gaps.push_back({s.channel, gap, std::min(a, b), std::max(a, b)});
+        }
+    std::vector<bool> told(gaps.size(), false);
+    for (std::size_t k = 0; k < gaps.size(); ++k) {
+        if (told[k]) continue;
+        std::vector<const Gap*> group = {&gaps[k]};
+        for (std::size_t m = k + 1; m < gaps.size(); ++m) {
+            if (told[m] || gaps[m].from >= gaps[k].to || gaps[m].to <= gaps[k].from) continue;
+            bool sameChannel = false;
+            for (const Gap* g : group) sameChannel = sameChannel || g->channel == gaps[m].channel;
+            if (sameChannel) continue;
+            told[m] = true;
+            group.push_back(&gaps[m]);
+        }
+        std::vector<int> channels;
+        std::vector<Text> parts;
+        const RecordRead* first = nullptr;
+        long long records = 0;
+        for (const Gap* g : group) {
+            channels.push_back(g->channel);
+            const ChannelSummary& s = findings.channels[static_cast<std::size_t>(g->channel)];
+            parts.push_back(label(g->channel) + " goes " + durationText(g->gap.seconds) +
+                            " without a reference (lines " +
+                            std::to_string(lineOf(g->channel, g->gap.from)) + " to " +
+                            std::to_string(lineOf(g->channel, g->gap.to)) + ") against " +
+                            durationText(s.usualGap) + " usually");
+            records += g->gap.to - g->gap.from - 1;
+            const RecordRead& read = readOf(g->channel, g->gap.to);
+            if (first == nullptr || read.number < first->number) first = &read;
+        }
+        add(Grade::Warning, "long-gap", FindingFile::Results, data.results.lineOf(first->start),
+            first->number,
+            joinedText(parts, "; ") + ", so the drift over the " +
+                countText(records, "record", "records") +
+                " in between is taken as a straight line.",
+            channels);
     }
 }
 
@@ -139,14 +213,41 @@ void Examiner::examineTable() {
     const std::vector<Measurement>& first = data.records(0);
     for (std::size_t j = 0; j < first.size(); ++j)
         if (isSample(first[j].recordType) == 1) findings.rows.push_back(static_cast<int>(j));
-    findings.cellCounts.assign(data.channelCount(), std::vector<int>(CellKinds, 0));
-    findings.unshown.assign(data.channelCount(), 0);
+    const std::size_t channels = static_cast<std::size_t>(data.channelCount());
+    findings.cellCounts.assign(channels, std::vector<int>(CellKinds, 0));
+    findings.unshown.assign(channels, 0);
+
+    // Per channel and record: the marks of the findings about it.
+    for (std::size_t ch = 0; ch < channels; ++ch) {
+        ChannelSummary& s = findings.channels[ch];
+        const std::vector<Measurement>& records = data.records(static_cast<int>(ch));
+        std::vector<unsigned>& marks = s.recordMarks;
+        marks.assign(records.size(), 0);
+        for (const ReferenceGap& gap : s.longGaps)
+            for (int j = gap.from + 1; j < gap.to; ++j)
+                marks[static_cast<std::size_t>(j)] |= InLongGap;
+        for (std::size_t j = 0; j < records.size(); ++j) {
+            const RecordStanding& st = s.standings[j];
+            if (shifted(static_cast<int>(ch), static_cast<int>(j))) marks[j] |= Shifted;
+            if (st.standing != Standing::Bracketed) continue;
+            if (s.calibratedBy == 0) marks[j] |= Uncalibrated;
+            const Int32 t = records[j].timeSec;
+            const Int32 a = records[static_cast<std::size_t>(st.previous)].timeSec;
+            const Int32 b = records[static_cast<std::size_t>(st.next)].timeSec;
+            if (t < std::min(a, b) || t > std::max(a, b)) marks[j] |= Extrapolated;
+        }
+    }
+
     for (int j : findings.rows) {
         std::vector<Cell> row;
-        for (int ch = 0; ch < data.channelCount(); ++ch) {
+        std::vector<unsigned> rowMarks;
+        for (std::size_t ch = 0; ch < channels; ++ch) {
+            const std::vector<Measurement>& records = data.records(static_cast<int>(ch));
             Cell cell = Cell::NoRecord;
-            if (j < static_cast<int>(data.records(ch).size())) {
-                switch (findings.channels[ch].standings[j].standing) {
+            unsigned mark = 0;
+            if (j < static_cast<int>(records.size())) {
+                mark = findings.channels[ch].recordMarks[static_cast<std::size_t>(j)];
+                switch (findings.channels[ch].standings[static_cast<std::size_t>(j)].standing) {
                     case Standing::Reference:
                         cell = Cell::Reference;
                         break;
@@ -157,53 +258,22 @@ void Examiner::examineTable() {
                         cell = Cell::AfterLastReference;
                         break;
                     case Standing::Bracketed:
-                        cell = data.records(ch)[j].concentration != 0 ? Cell::Value
-                                                                      : Cell::ZeroValue;
+                        cell = records[static_cast<std::size_t>(j)].concentration != 0
+                                   ? Cell::Value
+                                   : Cell::ZeroValue;
                         break;
                 }
             }
-            ++findings.cellCounts[ch][static_cast<int>(cell)];
+            ++findings.cellCounts[ch][static_cast<std::size_t>(cell)];
             row.push_back(cell);
+            rowMarks.push_back(mark);
         }
         findings.cells.push_back(std::move(row));
+        findings.marks.push_back(std::move(rowMarks));
     }
 
-    const Text firstLabel = label(0);
-    for (int ch = 1; ch < data.channelCount(); ++ch) {
-        const std::vector<Measurement>& records = data.records(ch);
-        // Paired records keep a steady offset in time; a record lost or added in one
-        // channel moves every later pairing by a whole cycle.
-        std::vector<long long> offsets, spacings;
-        for (int j : findings.rows)
-            if (j < static_cast<int>(records.size()))
-                offsets.push_back(static_cast<long long>(records[j].timeSec) -
-                                  first[j].timeSec);
-        for (std::size_t j = 1; j < first.size(); ++j)
-            if (first[j].timeSec > first[j - 1].timeSec)
-                spacings.push_back(static_cast<long long>(first[j].timeSec) -
-                                   first[j - 1].timeSec);
-        int misaligned = 0, firstMisaligned = -1;
-        if (!offsets.empty() && !spacings.empty()) {
-            const long long usual = lowerMedian(offsets);
-            const long long cycle = lowerMedian(spacings);
-            for (int j : findings.rows) {
-                if (j >= static_cast<int>(records.size())) continue;
-                const long long offset =
-                    static_cast<long long>(records[j].timeSec) - first[j].timeSec;
-                if (2 * std::llabs(offset - usual) > cycle && misaligned++ == 0)
-                    firstMisaligned = j;
-            }
-        }
-        if (misaligned > 0)
-            warnAt(readOf(ch, firstMisaligned),
-                   label(ch) + "'s record at this index (" +
-                       clockText(records[firstMisaligned].timeSec) + ") lies apart from the " +
-                       firstLabel + " sample of its row (" +
-                       clockText(first[firstMisaligned].timeSec) +
-                       ") by more than half a cycle beyond the usual offset, so that row "
-                       "pairs measurements of different moments (" +
-                       countText(misaligned, "row", "rows") + ").");
-
+    for (std::size_t ch = 0; ch < channels; ++ch) {
+        const std::vector<Measurement>& records = data.records(static_cast<int>(ch));
         int lost = 0;
         for (std::size_t j = 0; j < records.size(); ++j) {
             if (findings.channels[ch].standings[j].standing != Standing::Bracketed) continue;

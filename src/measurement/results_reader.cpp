@@ -6,42 +6,65 @@
 
 namespace torvel {
 
-Text readChannelHeader(Run& run, TextReader& reader) {
-    const Text header = reader.readLine();
-    Text line = header;
+std::vector<Text> splitChannelHeader(const Text& line) {
+    std::vector<Text> names;
+    Text rest = line;
     for (;;) {
-        Channel& channel = run.addChannel();
-        const Int16 p = findChar(line, 1, ";");
+        const Int16 p = findChar(rest, 1, ";");
         if (p == -1) {
             // Only the last name loses its leading blanks; the others keep them.
-            const std::size_t first = line.find_first_not_of(' ');
-            channel.storeName(upperText(first == Text::npos ? Text() : line.substr(first)));
-            break;
+            const std::size_t first = rest.find_first_not_of(' ');
+            names.push_back(first == Text::npos ? Text() : rest.substr(first));
+            return names;
         }
-        channel.storeName(upperText(line.substr(0, static_cast<std::size_t>(p - 1))));
-        line.erase(0, static_cast<std::size_t>(p));
+        names.push_back(rest.substr(0, static_cast<std::size_t>(p - 1)));
+        rest.erase(0, static_cast<std::size_t>(p));
     }
+}
+
+Text readChannelHeader(Run& run, TextReader& reader) {
+    const Text header = reader.readLine();
+    for (const Text& name : splitChannelHeader(header)) run.addChannel().storeName(upperText(name));
     reader.readLine();
     return header;
 }
 
-RecordPlace readResultsRecord(Run& run, TextReader& reader) {
+RecordPlace readResultsRecord(Run& run, TextReader& reader, int* field) {
+    int unused = 0;
+    int& at = field != nullptr ? *field : unused;
+    at = 1;
     reader.readInt16();
+    at = 2;
     reader.readInt16();
+    at = 3;
     const Int16 channelNumber = reader.readInt16();
+    at = 4;
     reader.readInt16();
+    at = 5;
     reader.readSingle();
+    at = 6;
     reader.readSingle();
+    at = 7;
     reader.readSingle();
+    at = 8;
     const float signal = reader.readSingle();
+    at = 9;
     reader.readSingle();
+    at = 10;
     const Int16 recordType = reader.readInt16();
+    at = 11;
     const Int32 seconds = reader.readInt32();
+    at = 12;
     const Int16 day = reader.readInt16();
+    at = 13;
     reader.readInt16();
+    at = 14;
     reader.readInt16();
+    at = 15;
     const float celsius = reader.readSingle();
+    at = 16;
     const float pressure = reader.readSingle();
+    at = 0;  // all 16 read: what fails from here on is the storing
 
     const RecordPlace place = run.addRecord(channelNumber - 1);
     const float temperatureK =

@@ -7,6 +7,8 @@
 // 202nd record of a channel) is RunError 9 "Subscript out of range" rather than lost in silence.
 #pragma once
 
+#include <vector>
+
 #include "measurement/run.h"
 #include "textio/text.h"
 #include "textio/text_reader.h"
@@ -17,12 +19,17 @@ inline constexpr Int32 SecondsPerDay = 86400;
 // The single nearest to 273.15.
 inline constexpr float KelvinOffset = 273.15f;
 
+// The channel names of line 1 as they stand, before they are upper-cased and cut to the name
+// width: the texts between the ';' separators, the last one without its leading blanks.
+std::vector<Text> splitChannelHeader(const Text& line);
+
 // Reads lines 1 and 2: the names of line 1 into the run's channel table; line 2 is ignored.
 // Returns line 1 as read.
 Text readChannelHeader(Run& run, TextReader& reader);
 
 // Reads the next 16 fields and appends the record; nothing is stored unless all 16 were read.
-// Returns where the record was stored.
-RecordPlace readResultsRecord(Run& run, TextReader& reader);
+// Returns where the record was stored. When field is given, it holds the number (from 1) of the
+// field being read, so that a caller learns which field a failure met.
+RecordPlace readResultsRecord(Run& run, TextReader& reader, int* field = nullptr);
 
 }  // namespace torvel

@@ -114,6 +114,17 @@ TEST_F(ResultsReaderHeader, NamesTheChannelsBetweenSeparators) {
     }
 }
 
+// The names before they are upper-cased and cut, for a caller that tells what the cut lost.
+TEST(ResultsReaderHeaderNames, AreTheTextsBetweenSeparators) {
+    const std::pair<Text, std::vector<Text>> cases[] = {
+        {"co2; ch4 ;  h2o", {"co2", " ch4 ", "h2o"}},
+        {"x;abcdefghijklmnopqrstu", {"x", "abcdefghijklmnopqrstu"}},
+        {"", {""}},
+        {"a;;", {"a", "", ""}},
+    };
+    for (const auto& [line, names] : cases) EXPECT_EQ(splitChannelHeader(line), names) << line;
+}
+
 TEST_F(ResultsReaderHeader, SecondLineIsReadAndIgnored) {
     ASSERT_EQ(readResults("a;b\r\nx;y;z,\"1,2\r\n"), 0);
     EXPECT_EQ(run_->channelCount, 2);
@@ -288,25 +299,35 @@ TEST_F(ResultsReaderRecords, TheLineEndAfterTheLastRecordEndsTheFile) {
     EXPECT_EQ(run_->recordCount(0), 1);
 }
 
-// What the tables cannot hold ends the run after the record's 16 fields, with nothing stored.
+// What the tables cannot hold ends the run after the record's 16 fields, with nothing stored;
+// the field being read tells where a failure met the record (0: all 16 were read).
 TEST_F(ResultsReaderRecords, ARecordThatFailsStoresNothing) {
     const struct {
         std::string record;
         int error;
+        int field;
     } cases[] = {
-        {record(0, 2, 5, 9), ErrSubscriptOutOfRange},
-        {record(7, 2, 5, 9), ErrSubscriptOutOfRange},
-        {record(-1, 2, 5, 9), ErrSubscriptOutOfRange},
-        {record(32767, 2, 5, 9), ErrSubscriptOutOfRange},
-        {"1,2,1,4,5,6,7,8,9,2,5,9,13,14,20\r\n", ErrInputPastEnd},
-        {"1,2,1,4,5,6,7,8,9,2,5,9,13,14,20,", ErrInputPastEnd},
-        {record(1, 2, 5, 9, "1", "20", "1E39"), ErrOverflow},
-        {record(1, 2, 5, 40000), ErrOverflow},
-        {record(1, 2, 5, 9, "1.5%"), ErrTypeMismatch},
+        {record(0, 2, 5, 9), ErrSubscriptOutOfRange, 0},
+        {record(7, 2, 5, 9), ErrSubscriptOutOfRange, 0},
+        {record(-1, 2, 5, 9), ErrSubscriptOutOfRange, 0},
+        {record(32767, 2, 5, 9), ErrSubscriptOutOfRange, 0},
+        {"1,2,1,4,5,6,7,8,9,2,5,9,13,14,20\r\n", ErrInputPastEnd, 16},
+        {"1,2,1,4,5,6,7,8,9,2,5,9,13,14,20,", ErrInputPastEnd, 16},
+        {record(1, 2, 5, 9, "1", "20", "1E39"), ErrOverflow, 16},
+        {record(1, 2, 5, 40000), ErrOverflow, 12},
+        {record(1, 2, 5, 9, "1.5%"), ErrTypeMismatch, 8},
+        {"1,2,70000", ErrOverflow, 3},
     };
     for (const auto& c : cases) {
         startOver();
-        EXPECT_EQ(readResults(Header + record(2, 1, 0, 3) + c.record), c.error) << c.record;
+        TextReader& reader = open(Header + record(2, 1, 0, 3) + c.record);
+        int field = -1;
+        const int error = runErrorOf([&] {
+            readChannelHeader(*run_, reader);
+            while (!reader.atEnd()) readResultsRecord(*run_, reader, &field);
+        });
+        EXPECT_EQ(error, c.error) << c.record;
+        EXPECT_EQ(field, c.field) << c.record;
         EXPECT_EQ(run_->recordCount(0), 0) << c.record;
         EXPECT_EQ(run_->recordCount(1), 1) << c.record;
         EXPECT_EQ(run_->referenceDay, 3) << c.record;

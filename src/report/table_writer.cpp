@@ -6,11 +6,13 @@
 
 namespace torvel {
 
+Text columnName(const Channel& channel) { return "realtime" + trimText(channel.storedName()); }
+
 void writeConcentrationTable(const Run& run, TextWriter& writer, const Text& columnSeparator) {
-    writer.writeText("realtimeTSECS");
+    writer.writeText(TimeColumnName);
     for (int i = 0; i < run.channelCount; ++i) {
         writer.writeText(columnSeparator);
-        writer.writeText("realtime" + trimText(run.channels[static_cast<std::size_t>(i)].storedName()));
+        writer.writeText(columnName(run.channels[static_cast<std::size_t>(i)]));
     }
     writer.endLine();
 

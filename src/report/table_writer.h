@@ -8,6 +8,11 @@
 
 namespace torvel {
 
+// The header's name of the time column.
+inline constexpr const char* TimeColumnName = "realtimeTSECS";
+// The header's name of a channel's column: 'realtime' and the channel's trimmed name.
+Text columnName(const Channel& channel);
+
 void writeConcentrationTable(const Run& run, TextWriter& writer, const Text& columnSeparator);
 
 }  // namespace torvel

@@ -15,13 +15,19 @@ constexpr std::size_t MaxFullNameLength = 129;
 
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
-void checkCharacters(const Text& name) {
+[[noreturn]] void refuseName(BadName* why, NameFault fault, const Text& detail,
+                            std::source_location where = std::source_location::current()) {
+    if (why != nullptr) *why = {fault, detail};
+    raiseRunError(ErrBadFileName, where);
+}
+
+void checkCharacters(const Text& name, BadName* why) {
     for (std::size_t i = 0; i < name.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(name[i]);
-        if (c < 0x20) raiseRunError(ErrBadFileName);
+        if (c < 0x20) refuseName(why, NameFault::Character, name.substr(i, 1));
         if (c == ':' && i == 1) continue;
         if (Text("\"+,:;<=>[]|*?").find(static_cast<char>(c)) != Text::npos)
-            raiseRunError(ErrBadFileName);
+            refuseName(why, NameFault::Character, name.substr(i, 1));
     }
 }
 
@@ -123,8 +129,8 @@ OpenFiles::OpenFile& OpenFiles::addFile(const ResolvedName& name, FileHandle han
     return files_.back();
 }
 
-ResolvedName resolveName(Host& host, const Text& typedName) {
-    checkCharacters(typedName);
+ResolvedName resolveName(Host& host, const Text& typedName, BadName* why) {
+    checkCharacters(typedName, why);
     Text rest = typedName;
     if (typedName.size() >= 2 && typedName[1] == ':') {
         if (upperText(typedName.substr(0, 1)) != "C") raiseRunError(ErrDeviceUnavailable);
@@ -140,12 +146,13 @@ ResolvedName resolveName(Host& host, const Text& typedName) {
     for (Component& part : splitPath(rest, true)) {
         if (part.text == ".") continue;
         if (part.text == "..") {
-            if (parts.empty()) raiseRunError(ErrBadFileName);
+            if (parts.empty()) refuseName(why, NameFault::AboveRoot, part.text);
             parts.pop_back();
             continue;
         }
-        if (part.text[0] == '.' || std::count(part.text.begin(), part.text.end(), '.') > 1)
-            raiseRunError(ErrBadFileName);
+        if (part.text[0] == '.') refuseName(why, NameFault::LeadingPoint, part.text);
+        if (std::count(part.text.begin(), part.text.end(), '.') > 1)
+            refuseName(why, NameFault::SecondPoint, part.text);
         parts.push_back(std::move(part));
     }
 
@@ -155,7 +162,8 @@ ResolvedName resolveName(Host& host, const Text& typedName) {
         if (i > 0) name.fullName += '\\';
         name.fullName += upperText(parts[i].text);
     }
-    if (name.fullName.size() > MaxFullNameLength) raiseRunError(ErrBadFileName);
+    if (name.fullName.size() > MaxFullNameLength)
+        refuseName(why, NameFault::TooLong, name.fullName);
 
     for (const Component& part : parts) {
         const std::string directory = name.hostPath.empty() ? "/" : name.hostPath;

@@ -24,9 +24,23 @@ struct ResolvedName {
     std::string hostPath;  // the path on the host, in the spelling of its directory entries
 };
 
-// Resolves a file name as typed; RunError 64 for a name that breaks the rules, 68 for another
-// drive, 76 when the working directory cannot be told.
-ResolvedName resolveName(Host& host, const Text& typedName);
+// Why a name is a bad file name (RunError 64), for a caller that explains it.
+enum class NameFault {
+    None,
+    Character,     // a character that no file name may hold
+    SecondPoint,   // a second point in one name part
+    LeadingPoint,  // a name part that begins with a point and is neither "." nor ".."
+    AboveRoot,     // a ".." that climbs above the root
+    TooLong,       // the name, as the length rule counts it, is too long
+};
+struct BadName {
+    NameFault fault = NameFault::None;
+    Text detail;  // the character, the name part, or the name as counted
+};
+
+// Resolves a file name as typed; RunError 64 for a name that breaks the rules (why, when given,
+// tells which rule), 68 for another drive, 76 when the working directory cannot be told.
+ResolvedName resolveName(Host& host, const Text& typedName, BadName* why = nullptr);
 
 // The names that stand for a device of the system rather than a file, whatever follows the colon.
 enum class Device { None, Keyboard, Screen, Console, Unserved };

@@ -170,6 +170,35 @@ TEST_F(FilesTest, NamesThatBreakTheRulesAreBadFileNames) {
     EXPECT_EQ(host.openHandles(), 0);
 }
 
+// Which rule a bad name breaks, for a caller that explains the error.
+TEST_F(FilesTest, BadNamesTellWhichRuleTheyBreak) {
+    const struct {
+        Text typed;
+        NameFault fault;
+        Text detail;
+    } cases[] = {
+        {"ab+d.txt", NameFault::Character, "+"},
+        {"a\tb", NameFault::Character, "\t"},
+        {"sub:x", NameFault::Character, ":"},
+        {"run.1.dat", NameFault::SecondPoint, "run.1.dat"},
+        {"sub\\.x", NameFault::LeadingPoint, ".x"},
+        {"..\\..\\..", NameFault::AboveRoot, ".."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.typed));
+        BadName why;
+        EXPECT_EQ(runErrorOf([&] { torvel::resolveName(host, c.typed, &why); }), 64);
+        EXPECT_EQ(why.fault, c.fault);
+        EXPECT_EQ(why.detail, c.detail);
+    }
+    BadName why;
+    EXPECT_EQ(runErrorOf([&] { torvel::resolveName(host, Text(130, 'n'), &why); }), 64);
+    EXPECT_EQ(why.fault, NameFault::TooLong);
+    BadName none;
+    torvel::resolveName(host, "results.dat", &none);
+    EXPECT_EQ(none.fault, NameFault::None);
+}
+
 TEST_F(FilesTest, OrdinaryCharactersAreNoBadFileNames) {
     const Text good[] = {"a-b_c~!@$%&'()^{}`.x", "\x80\xE9\xFF.dat", "a.", "x.longextension",
                          "c:..\\user\\new"};

@@ -1,0 +1,38 @@
+// The report of torvel-check as one JSON document, for programs; docs/torvel-check.schema.json
+// is its schema, and the manual describes every member.
+//
+// Texts of the files are bytes without a code page: a byte from 80h on stands for the character
+// of the same code, as in the SVG plot, so that every document is valid UTF-8.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "check/data_set.h"
+#include "check/findings.h"
+
+namespace torvel {
+
+// The version of the document's shape; a change that drops or alters a member raises it.
+inline constexpr int JsonVersion = 1;
+
+Text jsonString(const Text& text);
+// The shortest decimal that reads back as the same single.
+Text jsonNumber(float value);
+
+// The report of one data set; status is torvel-check's exit status for it.
+Text checkJson(const DataSet& data, const Findings& findings, int status);
+
+// One line of a summary.
+struct SummaryLine {
+    Text results;
+    Text calibration;
+    std::optional<Grade> grade;
+    int counts[GradeCount] = {0, 0, 0};
+    int torvelStatus = 0;
+    int status = 0;
+};
+
+Text summaryJson(const std::vector<SummaryLine>& lines, std::optional<Grade> grade, int status);
+
+}  // namespace torvel

@@ -1,0 +1,88 @@
+#include "check/check_json.h"
+
+#include <gtest/gtest.h>
+
+#include "check/check_test_support.h"
+
+namespace torvel {
+namespace {
+
+TEST(CheckJson, StringsAreValidJsonOfEveryByte) {
+    const std::pair<Text, Text> cases[] = {
+        {"CO2", "\"CO2\""},
+        {"a\"b\\c", "\"a\\\"b\\\\c\""},
+        {"CH\t4\nx\r", "\"CH\\t4\\nx\\r\""},
+        {Text("\x01\x1A\x7F", 3), "\"\\u0001\\u001A\\u007F\""},
+        // A byte from 80h on is the character of the same code, in UTF-8.
+        {"\xE9t\xE9", "\"\xC3\xA9t\xC3\xA9\""},
+        {"\xB0"
+         "C",
+         "\"\xC2\xB0"
+         "C\""},
+    };
+    for (const auto& [text, json] : cases) EXPECT_EQ(jsonString(text), json);
+}
+
+// The shortest decimal that reads back as the same single.
+TEST(CheckJson, NumbersAreTheShortestThatReadBack) {
+    const std::pair<float, const char*> cases[] = {
+        {400.12f, "400.12"}, {0.1f, "0.1"},
+        {1.9021f, "1.9021"}, {0, "0"},
+        {-2.5f, "-2.5"},     {16777216.0f, "16777216"},
+        {1e-45f, "1e-45"},   {3.4028235e38f, "3.4028235e+38"},
+    };
+    for (const auto& [value, text] : cases) EXPECT_EQ(jsonNumber(value), text) << value;
+}
+
+// The JSON says what the report says: the same findings in the same order, with their grades,
+// codes and places, and the table's cells as torvel writes them.
+TEST(CheckJson, FindingsAndCellsAreTheReports) {
+    const std::pair<const char*, const char*> sets[] = {
+        {"examples/results.dat", "examples/calconc.dat"}, {"ch4-lost.dat", "examples/calconc.dat"},
+        {"line-end-comma.dat", "examples/calconc.dat"},   {"clean-cal.dat", "clean.dat"},
+        {"control-in-name.dat", "examples/calconc.dat"},
+    };
+    for (const auto& [results, calibration] : sets) {
+        SCOPED_TRACE(results);
+        const DataSet data = readTexts(fixture(results), fixture(calibration));
+        const Findings findings = examine(data);
+        // Without its line breaks and indents, which stand outside strings only.
+        Text json;
+        const Text pretty = checkJson(data, findings, 7);
+        for (std::size_t k = 0; k < pretty.size(); ++k) {
+            if (pretty[k] != '\n') {
+                json += pretty[k];
+                continue;
+            }
+            while (k + 1 < pretty.size() && pretty[k + 1] == ' ') ++k;
+        }
+        std::size_t at = 0;
+        for (const Finding& f : findings.list) {
+            const Text file = f.file == FindingFile::Results       ? "\"results\""
+                              : f.file == FindingFile::Calibration ? "\"calibration\""
+                                                                   : "null";
+            const Text head = "{\"grade\": \"" + Text(gradeName(f.grade)) + "\",\"code\": \"" +
+                              f.code + "\",\"file\": " + file +
+                              ",\"line\": " + (f.line != 0 ? std::to_string(f.line) : "null");
+            at = json.find(head, at);
+            ASSERT_NE(at, Text::npos) << head;
+        }
+        EXPECT_NE(json.find(",\"status\": 7}"), Text::npos) << json.substr(json.size() - 40);
+        if (!findings.computed) {
+            EXPECT_NE(json.find("\"table\": null"), Text::npos);
+            continue;
+        }
+        const auto table = torvelTable(fixture(results), fixture(calibration));
+        std::size_t cell = json.find("\"rows\": [");
+        for (std::size_t r = 1; r < table.size(); ++r)
+            for (std::size_t c = 1; c < table[r].size(); ++c) {
+                cell = json.find("{\"text\": \"" + table[r][c] + "\"", cell);
+                ASSERT_NE(cell, Text::npos) << "row " << r << " column " << c;
+                ++cell;
+            }
+        EXPECT_FALSE(holdsRawControl(json)) << "JSON escapes every control byte";
+    }
+}
+
+}  // namespace
+}  // namespace torvel

@@ -1,0 +1,14 @@
+// torvel-check --summary LIST: many data sets at once, one line each, for a lab that checks a
+// season's runs. LIST holds one data set a line, the results file and the calibration file
+// separated by a TAB; empty lines and lines that begin with '#' are passed over.
+#pragma once
+
+#include "check/check_options.h"
+#include "check/check_run.h"
+#include "host/host.h"
+
+namespace torvel {
+
+CheckResult runSummary(Host& host, const CheckOptions& options);
+
+}  // namespace torvel

@@ -1,0 +1,21 @@
+// The flags file: a table of the same shape as torvel's (the same header, the same rows, the
+// time column as torvel writes it) whose other cells say why each cell is what it is, as short
+// codes: the cell's kind first, then what findings say of it, joined by commas.
+#pragma once
+
+#include <vector>
+
+#include "check/data_set.h"
+#include "check/findings.h"
+
+namespace torvel {
+
+// 'computed', 'zero', 'no-calibration', 'reference', 'before-first', 'after-last', 'no-record',
+// then any of 'mispaired', 'long-gap', 'extrapolated', 'shifted'.
+std::vector<Text> cellCodes(Cell cell, unsigned marks);
+
+// Needs findings of a data set that got through the computation. Lines end with CR LF, as the
+// table's do.
+Text flagsTable(const DataSet& data, const Findings& findings);
+
+}  // namespace torvel

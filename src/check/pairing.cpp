@@ -1,0 +1,196 @@
+// A row pairs the first channel's sample with every channel's record of the same index. A row is
+// mispaired for a channel when that channel has another record nearer in time to the sample than
+// the record of the same index, or when that record is nearer in time to another record of the
+// first channel: a record lost or added in one channel moves every later pairing. The second
+// half finds a shift at its very start, where the first record of a channel is lost.
+//
+// Times are compared once the channel's lag behind the first channel is allowed for: channels
+// measured one after the other in a cycle lie up to a cycle behind the first, nearer to its next
+// record than to their own. The lag is that of the channels' first records, less whole cycles
+// of the first channel, so that records lost at the very start do not make it.
+#include <algorithm>
+#include <cstdlib>
+#include <iterator>
+#include <utility>
+
+#include "check/check_text.h"
+#include "check/examiner.h"
+
+namespace torvel {
+
+namespace {
+
+long long distance(long long a, long long b) {
+    return std::llabs(a - b);
+}
+
+// 'lies 3 min 45 s after', 'lies 10 s before', 'lies at the same time as'.
+Text offsetText(long long seconds) {
+    if (seconds == 0) return "lies at the same time as";
+    return "lies " + durationText(std::llabs(seconds)) + (seconds > 0 ? " after" : " before");
+}
+
+// The record nearest in time to t, by a search of the channel's times in order; of records as
+// near as the one of the same index, that one; of others equally near, the one nearest in index.
+class NearestRecord {
+public:
+    explicit NearestRecord(const std::vector<Measurement>& records) {
+        for (std::size_t j = 0; j < records.size(); ++j)
+            byTime_.emplace_back(records[j].timeSec, static_cast<int>(j));
+        std::sort(byTime_.begin(), byTime_.end());
+    }
+
+    int nearest(long long t, int same, long long sameTime) const {
+        const long long limit = distance(sameTime, t);
+        int found = same;
+        long long best = limit;
+        const auto consider = [&](const std::pair<Int32, int>& record) {
+            const long long d = distance(record.first, t);
+            if (d > best) return false;
+            if (d < limit &&
+                (d < best || std::abs(record.second - same) < std::abs(found - same))) {
+                best = d;
+                found = record.second;
+            }
+            return true;
+        };
+        const auto at = std::lower_bound(byTime_.begin(), byTime_.end(), t,
+                                         [](const std::pair<Int32, int>& record, long long time) {
+                                             return record.first < time;
+                                         });
+        // The nearest lie on either side of t, at times that grow apart from it.
+        for (auto it = at; it != byTime_.end() && consider(*it); ++it) {
+        }
+        for (auto it = at; it != byTime_.begin() && consider(*std::prev(it)); --it) {
+        }
+        return found;
+    }
+
+private:
+    std::vector<std::pair<Int32, int>> byTime_;
+};
+
+// The first channel's cycle: the lower median of the steps between its records that go forward.
+long long cycleOf(const std::vector<Measurement>& records) {
+    std::vector<long long> steps;
+    for (std::size_t j = 1; j < records.size(); ++j)
+        if (records[j].timeSec > records[j - 1].timeSec)
+            steps.push_back(static_cast<long long>(records[j].timeSec) - records[j - 1].timeSec);
+    if (steps.empty()) return 0;
+    std::sort(steps.begin(), steps.end());
+    return steps[(steps.size() - 1) / 2];
+}
+
+}  // namespace
+
+void Examiner::examinePairing() {
+    // Records counts that differ: where they do, some pairing has moved.
+    std::vector<int> counted;
+    bool unequal = false;
+    for (const ChannelSummary& s : findings.channels) {
+        if (s.records == 0) continue;
+        if (!counted.empty() &&
+            s.records != findings.channels[static_cast<std::size_t>(counted[0])].records)
+            unequal = true;
+        counted.push_back(s.channel);
+    }
+    if (unequal) {
+        std::vector<Text> counts;
+        for (int ch : counted)
+            counts.push_back(
+                label(ch) + " " +
+                std::to_string(findings.channels[static_cast<std::size_t>(ch)].records));
+        add(Grade::Warning, "unequal-records", FindingFile::Results, 0, 0,
+            "the channels hold different numbers of records (" + joinedText(counts) +
+                "); a row pairs the records of the same index, so where a channel lost or "
+                "gained a record, the later rows pair records of different moments.",
+            counted);
+    }
+
+    const std::vector<Measurement>& first = data.records(0);
+    if (first.empty()) return;
+    // Table rows by record index of the first channel, from 1; 0 for no row.
+    std::vector<int> rowOf(first.size(), 0);
+    for (std::size_t r = 0; r < findings.rows.size(); ++r)
+        rowOf[static_cast<std::size_t>(findings.rows[r])] = static_cast<int>(r) + 1;
+    const long long cycle = cycleOf(first);
+    const NearestRecord firstSearch(first);
+    const auto t0 = [&](int k) -> long long { return first[static_cast<std::size_t>(k)].timeSec; };
+
+    for (int ch = 1; ch < data.channelCount(); ++ch) {
+        const std::vector<Measurement>& records = data.records(ch);
+        if (records.empty()) continue;
+        ChannelSummary& s = findings.channels[static_cast<std::size_t>(ch)];
+        const NearestRecord search(records);
+        const auto t = [&](int k) -> long long {
+            return records[static_cast<std::size_t>(k)].timeSec;
+        };
+        long long lag = t(0) - t0(0);
+        if (cycle > 0) lag -= lag / cycle * cycle;
+        const int common = static_cast<int>(std::min(first.size(), records.size()));
+        // The channel's record nearest to the moment of the first channel's record k, and the
+        // first channel's record nearest to the moment of the channel's record k; both k when
+        // the pairing holds.
+        const auto nearestOfChannel = [&](int k) { return search.nearest(t0(k) + lag, k, t(k)); };
+        const auto nearestOfFirst = [&](int k) {
+            return firstSearch.nearest(t(k) - lag, k, t0(k));
+        };
+        const auto mispaired = [&](int k) {
+            return nearestOfChannel(k) != k || nearestOfFirst(k) != k;
+        };
+        for (int j = 0; j < common;) {
+            if (!mispaired(j)) {
+                ++j;
+                continue;
+            }
+            Mispairing run{j, j, nearestOfChannel(j), {}};
+            while (run.to + 1 < common && mispaired(run.to + 1)) ++run.to;
+            for (int k = run.from; k <= run.to; ++k)
+                if (rowOf[static_cast<std::size_t>(k)] != 0)
+                    run.rows.push_back(rowOf[static_cast<std::size_t>(k)]);
+            j = run.to + 1;
+            if (run.rows.empty()) continue;
+            for (int k = run.from; k <= run.to; ++k) {
+                const int row = rowOf[static_cast<std::size_t>(k)];
+                if (row == 0) continue;
+                findings.marks[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(ch)] |=
+                    Mispaired;
+                s.recordMarks[static_cast<std::size_t>(k)] |= Mispaired;
+            }
+            s.mispairings.push_back(run);
+
+            const Text one = label(ch), base = label(0);
+            Text text = "from this " + one + " record on, " + one + "'s records are paired with " +
+                        base + " records of other moments: this one " +
+                        offsetText(t(run.from) - t0(run.from)) + " the " + base +
+                        " record of the same index (line " + std::to_string(lineOf(0, run.from)) +
+                        "), but " + one + " " + offsetText(lag) + " " + base +
+                        " in their first records, so ";
+            int shift;
+            if (run.nearest != run.from) {
+                shift = run.nearest - run.from;
+                text += "the " + one + " record on line " +
+                        std::to_string(lineOf(ch, run.nearest)) + " fits that " + base +
+                        " record better.";
+            } else {
+                const int other = nearestOfFirst(run.from);
+                shift = run.from - other;
+                text += "this one fits the " + base + " record on line " +
+                        std::to_string(lineOf(0, other)) + " better.";
+            }
+            const long long by = std::llabs(static_cast<long long>(shift));
+            text += " " + one + " has " + countText(by, "record", "records") +
+                    (shift < 0 ? " too few before here, or " + base + " " + std::to_string(by) +
+                                     " too many,"
+                               : " too many before here, or " + base + " " + std::to_string(by) +
+                                     " too few,") +
+                    " so " + rowsText(run.rows) + " (" +
+                    countText(static_cast<long long>(run.rows.size()), "row", "rows") +
+                    ") pair measurements of different moments.";
+            addAt(Grade::Warning, "mispaired", readOf(ch, run.from), text, {0, ch});
+            findings.list.back().rows = run.rows;
+        }
+    }
+}
+
+}  // namespace torvel
