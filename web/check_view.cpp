@@ -16,8 +16,11 @@ CheckView checkOnContents(std::string_view results, std::string_view calibration
     host.addDirectory("/plot");
     const CheckResult result = runCheck(host, {"--plot", PlotPath, resultsName, calibrationName});
 
+    const CheckResult json = runCheck(host, {"--format=json", resultsName, calibrationName});
+
     CheckView view;
     view.status = result.status;
+    view.json = json.output;
     view.report = result.output;
     view.errors = result.errors;
     if (host.exists(PlotPath)) view.plot = host.contentOf(PlotPath);

@@ -127,30 +127,28 @@
     return length === 0 ? 0 : control / length;
   }
 
-  // torvel-check's report in its present text form: the run-time error paragraph and the
-  // warnings, which the page shows first, each as one paragraph. The one place that reads the
-  // report's layout: a warning begins two blanks in, and its wrapped lines go on four blanks in.
-  function checkFindings(report) {
-    const lines = report.split('\n');
-    const joined = (from, to) => lines.slice(from, to).map((line) => line.trim())
-      .join(' ').replace(/ {2,}/g, ' ');
-    let error = '';
-    const errorAt = lines.findIndex((line) => line.startsWith('Run-time error:'));
-    if (errorAt >= 0) {
-      const end = lines.indexOf('', errorAt);
-      error = joined(errorAt, end < 0 ? lines.length : end);
+  // torvel-check's findings from its JSON report, by grade: the error that would stop torvel,
+  // the warnings, the notes. The page reads nothing of the text report's layout.
+  function checkFindings(json) {
+    let report = null;
+    try {
+      report = JSON.parse(json);
+    } catch (e) {
+      return { error: '', warnings: [], notes: [] };
     }
-    const warnings = [];
-    const warningsAt = lines.findIndex((line) => /^Warnings \(\d+\)$/.test(line));
-    if (warningsAt >= 0) {
-      for (let i = warningsAt + 1; i < lines.length && lines[i] !== '';) {
-        let end = i + 1;
-        while (end < lines.length && lines[end].startsWith('    ')) ++end;
-        warnings.push(joined(i, end));
-        i = end;
-      }
-    }
-    return { error, warnings };
+    const fileName = (role) => {
+      const file = role === 'results' ? report.results_file : report.calibration_file;
+      return file ? file.name : '';
+    };
+    // As the text report places a finding: 'results.dat line 3, record 1: ...'.
+    const placed = (f) => {
+      let where = f.file ? fileName(f.file) : '';
+      if (where && f.line) where += ` line ${f.line}`;
+      if (where && f.record) where += `, record ${f.record}`;
+      return where ? `${where}: ${f.text}` : f.text;
+    };
+    const texts = (grade) => (report.findings || []).filter((f) => f.grade === grade).map(placed);
+    return { error: texts('error').join(' '), warnings: texts('warning'), notes: texts('note') };
   }
 
   // ---- the page -----------------------------------------------------------------------------
@@ -338,32 +336,42 @@
   }
 
   const CHECK_WORDS = {
-    0: 'nothing to warn about',
-    1: 'warnings, or a run-time error that would stop torvel',
+    0: 'nothing above notes',
+    1: 'warnings: traps that change the table without an error',
     2: 'a usage error, or a plot that cannot be written',
+    3: 'torvel would stop with a run-time error',
   };
 
   function showCheck(reply) {
     const report = text(reply.report);
-    const findings = checkFindings(report);
+    const findings = checkFindings(text(reply.reportJson));
     const words = CHECK_WORDS[reply.checkStatus] || 'an unknown outcome';
     let summary = `Exit status ${reply.checkStatus}: ${words}.`;
     const count = findings.warnings.length;
     if (count > 0) summary += ` ${count} warning${count === 1 ? '' : 's'}.`;
+    const notes = findings.notes.length;
+    if (notes > 0) summary += ` ${notes} note${notes === 1 ? '' : 's'}.`;
     const errors = text(reply.reportErrors).trim().replace(/^torvel-check: /, '');
     if (errors) summary += ` ${errors[0].toUpperCase()}${errors.slice(1)}.`;
     const status = $('check-status');
     status.textContent = summary;
     status.className = `check-status ${reply.checkStatus === 0 ? 'clean' : 'warn'}`;
 
-    $('findings').hidden = !findings.error && count === 0;
+    $('findings').hidden = !findings.error && count === 0 && notes === 0;
     $('finding-error').hidden = !findings.error;
     $('finding-error').textContent = findings.error;
-    $('warnings').replaceChildren(...findings.warnings.map((warning) => {
-      const item = document.createElement('li');
-      item.textContent = warning;
-      return item;
-    }));
+    $('warnings').replaceChildren(
+      ...findings.warnings.map((warning) => {
+        const item = document.createElement('li');
+        item.textContent = warning;
+        return item;
+      }),
+      ...findings.notes.map((note) => {
+        const item = document.createElement('li');
+        item.className = 'note';
+        item.textContent = `Note: ${note}`;
+        return item;
+      }));
     $('report').textContent = report;
     $('report-part').open = false;
 

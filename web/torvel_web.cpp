@@ -12,7 +12,7 @@
 
 namespace {
 
-enum Part { Console, Table, Report, ReportErrors, Plot, PartCount };
+enum Part { Console, Table, Report, ReportErrors, Plot, ReportJson, PartCount };
 
 // Statuses of the page's own, beside torvel's 0, 1 and 2.
 constexpr int NoCheck = -1;
@@ -50,6 +50,7 @@ int torvelWebRun(const char* results, std::size_t resultsSize, const char* calib
             last.parts[Report] = std::move(view.report);
             last.parts[ReportErrors] = std::move(view.errors);
             last.parts[Plot] = std::move(view.plot);
+            last.parts[ReportJson] = std::move(view.json);
         }
     } catch (const std::bad_alloc&) {
         last = PageRun();

@@ -3,7 +3,7 @@
 'use strict';
 
 // The parts of a run, in the order of the C++ side's Part.
-const PART_NAMES = ['console', 'table', 'report', 'reportErrors', 'plot'];
+const PART_NAMES = ['console', 'table', 'report', 'reportErrors', 'plot', 'reportJson'];
 const OUT_OF_MEMORY = -2;
 
 let modulePromise = null;

@@ -7,6 +7,7 @@
 #include "report/table_writer.h"
 #include "run/run_end.h"
 #include "textio/number_format.h"
+#include "textio/portable.h"
 #include "textio/words.h"
 
 namespace torvel {
@@ -41,7 +42,7 @@ Text jsonString(const Text& text) {
 Text jsonNumber(float value) {
     // The shortest form that reads back as the same single; never an infinity or a NaN.
     char buffer[32];
-    const std::to_chars_result end = std::to_chars(buffer, buffer + sizeof buffer, value);
+    const std::to_chars_result end = toChars(buffer, buffer + sizeof buffer, value);
     return Text(buffer, end.ptr);
 }
 

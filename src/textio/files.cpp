@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "textio/words.h"
 #include "textio/run_error.h"
+#include "textio/words.h"
 
 namespace torvel {
 
@@ -16,7 +16,7 @@ constexpr std::size_t MaxFullNameLength = 129;
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
 [[noreturn]] void refuseName(BadName* why, NameFault fault, const Text& detail,
-                            std::source_location where = std::source_location::current()) {
+                            SourceLocation where = SourceLocation::current()) {
     if (why != nullptr) *why = {fault, detail};
     raiseRunError(ErrBadFileName, where);
 }

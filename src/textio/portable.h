@@ -1,14 +1,17 @@
-// Three facilities of the C++20 library that an older library lacks (the one of the WebAssembly
-// build of the page): the source location, bit_cast and the scanning of a double with
-// from_chars. Where the library has them, the names in torvel are the standard facilities
-// themselves; the stand-ins in torvel::fallback take their place only where they are missing.
-// The stand-ins are compiled everywhere, so that the native tests compare them with the standard.
+// Four facilities of the C++20 library that an older library lacks (the one of the WebAssembly
+// build of the page): the source location, bit_cast, the scanning of a double with from_chars
+// and the shortest text of a single with to_chars. Where the library has them, the names in torvel
+// are the standard facilities themselves; the stand-ins in torvel::fallback take their place only
+// where they are missing. The stand-ins are compiled everywhere, so that the native tests compare
+// them with the standard.
 #pragma once
 
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <system_error>
 #include <version>
@@ -66,6 +69,81 @@ inline std::from_chars_result fromChars(const char* first, const char* last, dou
     return {first + used, std::errc()};
 }
 
+// to_chars of a single in its shortest form: the fewest significant digits that read back as
+// the same single (of those, the nearest to it), written in fixed or exponent form, whichever is
+// shorter, fixed on a tie; a whole number in fixed form with all its digits. snprintf and strtof
+// of the C locale round correctly.
+inline std::to_chars_result toChars(char* first, char* last, float value) {
+    char text[64];
+    std::size_t length = 0;
+    if (value == 0) {
+        length = static_cast<std::size_t>(
+            std::snprintf(text, sizeof text, "%s", std::signbit(value) ? "-0" : "0"));
+    } else {
+        // The candidate m * 10^q reads back as the value.
+        auto readsBack = [value](unsigned long long m, int q) {
+            char candidate[48];
+            std::snprintf(candidate, sizeof candidate, "%llue%d", m, q);
+            return std::strtof(candidate, nullptr) == std::fabs(value);
+        };
+        unsigned long long m = 0;
+        int q = 0;
+        for (int digits = 1; digits <= 9; ++digits) {
+            char rounded[48];
+            std::snprintf(rounded, sizeof rounded, "%.*e", digits - 1,
+                          static_cast<double>(std::fabs(value)));
+            const char* e = std::strchr(rounded, 'e');
+            m = 0;
+            for (const char* c = rounded; c < e; ++c)
+                if (*c != '.') m = m * 10 + static_cast<unsigned long long>(*c - '0');
+            q = std::atoi(e + 1) - (digits - 1);
+            if (readsBack(m, q)) break;
+            // The nearest text of this many digits lies just outside; its neighbour on the other
+            // side may still lie inside, where the interval of the value is wider.
+            if (readsBack(m + 1, q)) {
+                ++m;
+                break;
+            }
+            if (readsBack(m - 1, q)) {
+                --m;
+                break;
+            }
+        }
+        while (m % 10 == 0) {
+            m /= 10;
+            ++q;
+        }
+        char digits[24];
+        const int count = std::snprintf(digits, sizeof digits, "%llu", m);
+        const int exponent = q + count - 1;  // of the first digit
+        std::string fixed = std::signbit(value) ? "-" : "";
+        std::string exp = fixed;
+        if (exponent >= count - 1) {
+            // A whole number in fixed form shows all its digits exactly, as the standard one does.
+            char whole[64];
+            std::snprintf(whole, sizeof whole, "%.0f", static_cast<double>(std::fabs(value)));
+            fixed += whole;
+        } else if (exponent < 0) {
+            fixed += "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+        } else {
+            fixed += std::string(digits, static_cast<std::size_t>(exponent + 1)) + "." +
+                     (digits + exponent + 1);
+        }
+        exp += digits[0];
+        if (count > 1) exp += std::string(".") + (digits + 1);
+        char tail[16];
+        std::snprintf(tail, sizeof tail, "e%c%02d", exponent < 0 ? '-' : '+',
+                      exponent < 0 ? -exponent : exponent);
+        exp += tail;
+        const std::string& shortest = fixed.size() <= exp.size() ? fixed : exp;
+        length = shortest.size();
+        std::memcpy(text, shortest.data(), length);
+    }
+    if (static_cast<std::size_t>(last - first) < length) return {last, std::errc::value_too_large};
+    std::memcpy(first, text, length);
+    return {first + length, std::errc()};
+}
+
 }  // namespace fallback
 
 #if defined(__cpp_lib_source_location)
@@ -80,6 +158,14 @@ constexpr To bitCast(const From& from) noexcept {
     return std::bit_cast<To>(from);
 #else
     return fallback::bitCast<To>(from);
+#endif
+}
+
+inline std::to_chars_result toChars(char* first, char* last, float value) {
+#if defined(__cpp_lib_to_chars)
+    return std::to_chars(first, last, value);
+#else
+    return fallback::toChars(first, last, value);
 #endif
 }
 

@@ -31,8 +31,7 @@ Places placeOfCall(std::source_location standard = std::source_location::current
 
 TEST(PortableSourceLocation, NamesTheCallSiteAsTheStandardDoes) {
     const Places first = placeOfCall();
-    const Places second =
-        placeOfCall();
+    const Places second = placeOfCall();
     for (const Places& places : {first, second}) {
         EXPECT_STREQ(places.standIn.file_name(), places.standard.file_name());
         EXPECT_EQ(places.standIn.line(), places.standard.line());
@@ -78,8 +77,7 @@ TEST(PortableFromChars, EdgesOfTheRangeAndOfRounding) {
         "9007199254740993e0", "9007199254740993000e-3", "9007199254740992999e-3",
         "9007199254740993001e-3",
         // The largest double, and the first text that rounds beyond it.
-        "17976931348623157e292", "17976931348623158e292", "17976931348623159e292", "1e309",
-        "1e400",
+        "17976931348623157e292", "17976931348623158e292", "17976931348623159e292", "1e309", "1e400",
         // Subnormals, the smallest one and the texts around half of it, and underflow to zero.
         "1e-310", "22250738585072011e-324", "22250738585072014e-324", "4940656458412465e-339",
         "24703282292062327e-340", "24703282292062328e-340", "2e-324", "1e-400",
@@ -104,6 +102,49 @@ TEST(PortableFromChars, AgreesOnManyScaledDecimals) {
         if (!scansAsStandard(text)) {
             ADD_FAILURE() << scansAsStandard(text).message();
             ++failures;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace torvel
+
+namespace torvel {
+namespace {
+
+testing::AssertionResult printsAsStandard(float value) {
+    char standard[64];
+    char standIn[64];
+    const auto want = std::to_chars(standard, standard + sizeof standard, value);
+    const auto got = fallback::toChars(standIn, standIn + sizeof standIn, value);
+    const std::string wanted(standard, want.ptr);
+    const std::string given(standIn, got.ptr);
+    if (wanted == given && got.ec == std::errc()) return testing::AssertionSuccess();
+    return testing::AssertionFailure()
+           << std::hexfloat << value << ": \"" << given << "\" instead of \"" << wanted << '"';
+}
+
+// Both forms and their switch, the ends of the range, every power of two (where the interval
+// around a single is lopsided), and random singles of every magnitude.
+TEST(PortableToChars, GivesTheStandardsShortestText) {
+    for (float value :
+         {0.0f, -0.0f, 1.0f, 400.12f, 1.9021f, 0.1f, 1e5f, 1e6f, 123456.0f, 1e-5f, 1e-4f,
+          16777216.0f, 3.4028235e38f, 1.17549435e-38f, 1e-45f, -2.5f, 100.0f, 1e7f, 1.5e10f})
+        EXPECT_TRUE(printsAsStandard(value));
+    for (int exponent = -149; exponent <= 127; ++exponent) {
+        EXPECT_TRUE(printsAsStandard(std::ldexp(1.0f, exponent)));
+        EXPECT_TRUE(printsAsStandard(std::nextafter(std::ldexp(1.0f, exponent), 0.0f)));
+    }
+    std::uint32_t state = 2463534242u;
+    int failures = 0;
+    for (int i = 0; i < 300000 && failures < 10; ++i) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        const float value = std::bit_cast<float>(state & 0xFF7FFFFFu);  // no infinity or NaN
+        if (!printsAsStandard(value)) {
+            ++failures;
+            ADD_FAILURE() << printsAsStandard(value).message();
         }
     }
 }

@@ -85,13 +85,13 @@ describe('the example data set through the page', () => {
   });
 
   test('shows torvel-check beside it: status, warnings, report and drift plot', async () => {
-    assert.match(await page.textContent('#check-status'), /^Exit status 1: warnings.* 4 warnings\./);
-    const warnings = await page.locator('#warnings li').allTextContents();
-    assert.equal(warnings.length, 4);
-    // Each warning as one paragraph, however the report wraps it.
-    assert.equal(warnings[0], 'results.dat line 3, record 1: 2 CO2 samples come before its first ' +
-                              'reference (line 7), so they get no concentration and their cells in ' +
-                              'the table are 0.');
+    assert.match(await page.textContent('#check-status'), /^Exit status 0: nothing above notes\. 2 notes\./);
+    const findings = await page.locator('#warnings li').allTextContents();
+    assert.equal(findings.length, 2);
+    // Each finding as one paragraph, placed as the report places it.
+    assert.equal(findings[0], 'Note: results.dat line 3, record 1: 2 CO2 samples and 3 CH4 samples ' +
+                              'come before their channel\'s first reference (lines 7 and 10), so ' +
+                              'they get no concentration and their cells in the table are 0.');
     assert.equal(await page.isVisible('#finding-error'), false);
     assert.match(await page.textContent('#report'), /^torvel-check: results\.dat and calconc\.dat, as torvel reads them/);
     const plot = await page.evaluate(async () => {
@@ -197,8 +197,9 @@ describe('bad input gets a clear message', () => {
                  /^A run-time error ended the run \(exit status 1\): Input past end of file in module TORVEL at address [0-9A-F:]+\. TORVEL wrote no table\.$/);
     assert.match(await page.textContent('#console'), /Input past end of file/);
     assert.match(await page.textContent('#finding-error'),
-                 /^Run-time error: torvel stops reading empty\.dat at the end of the file, after line 0, byte offset 0, in its header \(lines 1 and 2\), with Input past end of file in module TORVEL at address [0-9A-F:]+ so it writes no table\.$/);
-    assert.match(await page.textContent('#check-status'), /No plot, since torvel would stop with a run-time error\.$/);
+                 /^empty\.dat line 1: torvel stops reading empty\.dat at the end of the file, after line 0, byte offset 0, in its header \(lines 1 and 2\), with Input past end of file in module TORVEL {3}at address [0-9A-F:]+ since the file is empty; so it writes no table\.$/);
+    assert.match(await page.textContent('#check-status'),
+                 /^Exit status 3: torvel would stop with a run-time error\. No plot, since torvel would stop with a run-time error\.$/);
     assert.equal(await page.isVisible('#save'), false);
   });
 
@@ -235,8 +236,8 @@ describe('bad input gets a clear message', () => {
     assert.match(await page.textContent('#calibration-notes'), /larger than the results file: were the two given the other way round\?/);
     assert.match(await page.textContent('#status'), /exit status 0\): 0 rows/);
     assert.match(await page.textContent('#table-note'), /header line and no rows.*other way round/);
-    // torvel-check's finding: the name of the only channel is the whole first line of the file.
-    assert.match(await page.textContent('#warnings'), /the channel name "CO2 400\.12" holds a blank/);
+    // torvel-check's finding names the swap.
+    assert.match(await page.textContent('#warnings'), /the two files look swapped: calconc\.dat, named first, holds no results record/);
 
     await runAfter(page, () => page.click('#swap'));
     assert.match(await page.textContent('#status'), /19 rows from results\.dat and calconc\.dat/);
@@ -254,7 +255,7 @@ describe('bad input gets a clear message', () => {
     await runAfter(page, () => page.click('#rerun'));
     assert.match(await page.textContent('#results-notes'), /A large file/);
     assert.match(await page.textContent('#status'), /exit status 1\): Subscript out of range/);
-    assert.match(await page.textContent('#check-status'), /^Exit status 1/);
+    assert.match(await page.textContent('#check-status'), /^Exit status 3: torvel would stop with a run-time error\./);
   });
 
   test('a run beyond the time limit ends with a message, and the next run works', async () => {
