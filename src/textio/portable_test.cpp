@@ -31,12 +31,16 @@ Places placeOfCall(std::source_location standard = std::source_location::current
 
 TEST(PortableSourceLocation, NamesTheCallSiteAsTheStandardDoes) {
     const Places first = placeOfCall();
-    const Places second = placeOfCall();
+    // A statement over two lines: both name the line of the call, not of the statement.
+    // clang-format off
+    const Places second =
+        placeOfCall();
+    // clang-format on
     for (const Places& places : {first, second}) {
         EXPECT_STREQ(places.standIn.file_name(), places.standard.file_name());
         EXPECT_EQ(places.standIn.line(), places.standard.line());
     }
-    EXPECT_EQ(second.standIn.line(), first.standIn.line() + 2);
+    EXPECT_EQ(second.standIn.line(), first.standIn.line() + 4);
 }
 
 TEST(PortableBitCast, GivesTheStandardBits) {
@@ -105,12 +109,6 @@ TEST(PortableFromChars, AgreesOnManyScaledDecimals) {
         }
     }
 }
-
-}  // namespace
-}  // namespace torvel
-
-namespace torvel {
-namespace {
 
 testing::AssertionResult printsAsStandard(float value) {
     char standard[64];
