@@ -179,23 +179,49 @@ TEST_F(FilesTest, OrdinaryCharactersAreNoBadFileNames) {
     }
 }
 
-TEST_F(FilesTest, ResolvedNameMayHold129CharactersNotMore) {
-    // "C:\HOME\USER\" holds 13 characters.
-    const Text fits(129 - 13, 'n');
-    const Text tooLong(130 - 13, 'n');
-    EXPECT_EQ(resolveName(fits).fullName.size(), 129u);
-    EXPECT_EQ(runErrorOf([&] { openWriter(fits); }), 0);
-    EXPECT_TRUE(host.exists("/home/user/" + fits));
-    EXPECT_EQ(runErrorOf([&] { openWriter(tooLong); }), 64);
-    EXPECT_FALSE(host.exists("/home/user/" + tooLong));
-    // It is the resolved name that counts, not the name as typed.
-    EXPECT_EQ(runErrorOf([&] { openReader(tooLong + "\\..\\results.dat"); }), 0);
-    // The working directory counts too.
-    startOver();
-    host.workingDirectoryPath = "/" + std::string(120, 'w');
-    host.addDirectory(host.workingDirectoryPath);
-    EXPECT_EQ(runErrorOf([&] { openWriter("abcde"); }), 0);    // 3 + 120 + 1 + 5 = 129
-    EXPECT_EQ(runErrorOf([&] { openWriter("abcdef"); }), 64);  // 130
+// The length is that of 'C:\' and the typed parts, '.' and '..' applied among them: 129 at most.
+TEST_F(FilesTest, NameAsTypedMayHold129CharactersWhereverTheUserStands) {
+    auto n = [](std::size_t count) { return Text(count, 'n'); };
+    struct Case {
+        Text typed;
+        int number;
+    };
+    const Case cases[] = {
+        {n(126), 0},  // C:\ and 126
+        {n(127), 64},
+        {"sub\\" + n(122), 0},  // C:\SUB\ and 122
+        {"sub\\" + n(123), 64},
+        {".\\sub\\.\\" + n(122), 0},          // '.' counts nothing
+        {n(127) + "\\..\\results.dat", 0},    // nor does a part that '..' takes back
+        {"..\\user\\" + n(118), 0},           // a '..' out of the working directory stays
+        {"..\\user\\" + n(119), 64},
+        {"sub\\..\\..\\user\\" + n(118), 0},  // C:\..\USER\ and 118
+        {"sub\\..\\..\\user\\" + n(119), 64},
+        {"\\home\\user\\" + n(116), 0},  // an absolute name counts whole
+        {"\\home\\user\\" + n(117), 64},
+        {"C:\\home\\user\\" + n(116), 0},
+        {"C:\\home\\user\\" + n(117), 64},
+        {"C:" + n(126), 0},  // relative to where the user stands
+        {"C:" + n(127), 64},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        startOver();
+        const auto before = tree();
+        EXPECT_EQ(runErrorOf([&] { openWriter(c.typed); }), c.number);
+        if (c.number != 0) {
+            EXPECT_EQ(tree(), before);
+        }
+    }
+    // In a working directory of 121 characters, the same.
+    for (const Case& c : {Case{n(126), 0}, Case{n(127), 64}, Case{"..\\" + n(123), 0},
+                          Case{"..\\" + n(124), 64}}) {
+        SCOPED_TRACE(c.typed);
+        startOver();
+        host.workingDirectoryPath = "/" + std::string(120, 'w');
+        host.addDirectory(host.workingDirectoryPath);
+        EXPECT_EQ(runErrorOf([&] { openWriter(c.typed); }), c.number);
+    }
 }
 
 TEST_F(FilesTest, OtherDrivesAreUnavailable) {
