@@ -197,9 +197,10 @@ HostFault MemoryHost::writeNode(const std::string& path, std::size_t& position, 
         console.append(bytes, fits);
     } else {
         if (diskSpace) fits = std::min(fits, *diskSpace);
-        if (node.kind == Node::Pipe) position = node.content.size();
-        node.content.resize(std::max(node.content.size(), position + fits));
-        node.content.replace(position, fits, bytes, fits);
+        // A pipe passes every byte on behind the ones before, wherever its writer stands.
+        const std::size_t at = node.kind == Node::Pipe ? node.content.size() : position;
+        node.content.resize(std::max(node.content.size(), at + fits));
+        node.content.replace(at, fits, bytes, fits);
         if (diskSpace) *diskSpace -= fits;
     }
     position += fits;

@@ -297,6 +297,152 @@ TEST_F(FilesTest, ScreenWritesToTheStandardOutputByteByByte) {
     EXPECT_EQ(tree(), before);  // no file of that name is made
 }
 
+// A device name on a standard stream that the shell redirected to a file opens that file.
+TEST_F(FilesTest, StandardStreamRedirectedToAFileTakesPartInTheSameFileRule) {
+    struct Case {
+        const char* name;
+        std::string input;   // the file standard input reads, or "" for a terminal
+        std::string output;  // the file standard output appends to, or ""
+        Text reader;
+        Text writer;
+        int number;
+    };
+    const std::string results = "/home/user/Results.DAT";
+    const std::string cal = "/home/user/cal.dat";
+    const Case cases[] = {
+        {"keyboard from the output file", results, "", "KYBD:", "results.dat", 55},
+        {"console from the output file", cal, "", "CONS:", ".\\CAL.DAT", 55},
+        {"screen into the input file", "", results, "results.dat", "SCRN:", 55},
+        {"console in and out on one file", results, results, "CONS:", "CONS:", 55},
+        {"keyboard from another file", cal, "", "KYBD:", "results.dat", 0},
+        {"screen into another file", "", cal, "results.dat", "SCRN:", 0},
+        {"keyboard from a terminal", "", "", "KYBD:", "results.dat", 0},
+        {"keyboard from a pipe, written as the output", "/home/user/fifo", "", "KYBD:", "fifo", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startOver();
+        host.addPipe("/home/user/fifo");
+        host.standardInputPath = c.input;
+        host.standardOutputPath = c.output;
+        // A file that must keep its content: the redirected input, or the file read.
+        const std::string read = !c.input.empty() ? c.input : c.reader == "KYBD:" ? cal : results;
+        const std::string content = host.contentOf(read);
+        const auto before = tree();
+        openReader(c.reader);
+        EXPECT_EQ(runErrorOf([&] { openWriter(c.writer); }), c.number);
+        closeAll();
+        if (c.number != 0) {
+            EXPECT_EQ(tree(), before);
+        }
+        EXPECT_EQ(host.contentOf(read), content);
+        EXPECT_EQ(host.openHandles(), 0);
+    }
+}
+
+// The check of the name comes before the opening; another process may put a link in the name's
+// place in between. The file that was opened is checked again before anything is cut.
+TEST_F(FilesTest, OutputThatBecomesALinkToAnInputBeforeItIsOpenedIsAlreadyOpen) {
+    struct Case {
+        const char* name;
+        bool outputExists;
+        int swapAtOpen;  // the open call of the output at which the link appears
+        std::string target;
+        int number;
+    };
+    const Case cases[] = {
+        {"existing output", true, 1, "/home/user/Results.DAT", 55},
+        {"missing output, after its creation", false, 2, "/home/user/cal.dat", 55},
+        {"a link to a file that is no input", true, 1, "/home/other/x.dat", 0},
+    };
+    const std::string out = "/home/user/out.txt";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startOver();
+        if (c.outputExists) host.addFile(out, "old");
+        int opens = 0;
+        host.beforeOpen = [&](const std::string& path) {
+            if (path == out && ++opens == c.swapAtOpen) {
+                host.remove(out);
+                host.addLink(out, c.target);
+            }
+        };
+        openReader("results.dat");
+        openReader("cal.dat");
+        EXPECT_EQ(runErrorOf([&] { openWriter("out.txt"); }), c.number);
+        EXPECT_EQ(host.openHandles(), c.number == 0 ? 3 : 2);
+        closeAll();
+        EXPECT_EQ(host.contentOf("/home/user/Results.DAT"), "results\r\n");
+        EXPECT_EQ(host.contentOf("/home/user/cal.dat"), "cal\r\n");
+        if (c.number != 0) {
+            EXPECT_TRUE(host.writeSizes.empty());
+        } else {
+            EXPECT_EQ(host.contentOf(c.target), "");  // opened, and cut at closing
+        }
+    }
+}
+
+TEST_F(FilesTest, PipeIsWrittenAsADiskFileButNeverCutAndReadAsADiskFile) {
+    host.addPipe("/home/user/out.fifo", "read before ");
+    host.addPipe("/home/user/in.fifo",
+                 "ab\x1A"
+                 "cd");
+    TextReader& in = openReader("IN.FIFO");
+    EXPECT_EQ(in.readLine(), "ab");  // a Ctrl-Z ends its data, as on a disk file
+    EXPECT_TRUE(in.atEnd());
+    TextWriter& out = openWriter("out.fifo");
+    const std::string table = std::string(600, 't') + "\x1A" + std::string(99, 'u');
+    out.writeText(table);
+    closeAll();
+    EXPECT_EQ(host.contentOf("/home/user/out.fifo"), "read before " + table);
+    EXPECT_EQ(host.writeSizes, (std::vector<std::size_t>{512, 188}));
+    EXPECT_EQ(host.openHandles(), 0);
+}
+
+TEST_F(FilesTest, SocketCannotBeOpened) {
+    host.addSocket("/home/user/sock");
+    const auto before = tree();
+    EXPECT_EQ(runErrorOf([&] { openReader("sock"); }), 75);
+    EXPECT_EQ(runErrorOf([&] { openWriter("sock"); }), 75);
+    EXPECT_EQ(tree(), before);
+    EXPECT_EQ(host.openHandles(), 0);
+}
+
+// As shell redirection does: the file a dangling symbolic link points to is made.
+TEST_F(FilesTest, DanglingLinkAsOutputMakesItsTarget) {
+    struct Case {
+        const char* name;
+        std::string target;
+        int number;
+    };
+    const Case cases[] = {
+        {"a target beside it", "/home/user/made.txt", 0},
+        {"a target in another directory", "/home/other/Made.Txt", 0},
+        {"through a second link", "/home/user/chain", 0},
+        {"a target in a missing directory", "/home/user/nodir/made.txt", 76},
+        {"a target below a file", "/home/user/cal.dat/made.txt", 76},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startOver();
+        host.addLink("/home/user/chain", "/home/other/end.txt");
+        host.addLink("/home/user/out.txt", c.target);
+        const auto before = tree();
+        EXPECT_EQ(runErrorOf([&] {
+                      openWriter("OUT.TXT").writeText("table");
+                      closeAll();
+                  }),
+                  c.number);
+        if (c.number == 0) {
+            EXPECT_EQ(host.contentOf("/home/user/out.txt"), "table");
+            EXPECT_EQ(host.contentOf(c.target), "table");
+        } else {
+            EXPECT_EQ(tree(), before);
+        }
+        EXPECT_EQ(host.openHandles(), 0);
+    }
+}
+
 TEST_F(FilesTest, TwoReadersMayShareOneFile) {
     TextReader& first = openReader("results.dat");
     TextReader& second = openReader(".\\RESULTS.DAT");
