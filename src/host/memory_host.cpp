@@ -94,6 +94,13 @@ std::string MemoryHost::contentOf(const std::string& path) const {
     return it == nodes_.end() ? std::string() : it->second.content;
 }
 
+std::map<std::string, std::string> MemoryHost::contents() const {
+    std::map<std::string, std::string> all;
+    for (const auto& [path, node] : nodes_)
+        if (node.kind != Node::Directory) all[path] = node.content;
+    return all;
+}
+
 int MemoryHost::openHandles() const { return static_cast<int>(handles_.size()); }
 
 HostFault MemoryHost::lookUp(const std::string& path, Node*& node) {
@@ -128,6 +135,7 @@ HostFault MemoryHost::open(const std::string& path, bool forWriting, FileHandle&
     }
     handle = nextHandle_++;
     handles_[handle] = Handle{follow(path), forWriting};
+    if (!forWriting) pathsRead.insert(follow(path));
     return HostFault::None;
 }
 
@@ -162,6 +170,7 @@ HostFault MemoryHost::readFile(FileHandle handle, char* buffer, std::size_t size
         std::string path;
         if (handle == standardInput()) {
             path = follow(standardInputPath);
+            pathsRead.insert(path);
         } else {
             auto it = handles_.find(handle);
             if (it == handles_.end()) return HostFault::Other;

@@ -32,6 +32,11 @@ public:
     void remove(const std::string& path);
     bool exists(const std::string& path) const;
     std::string contentOf(const std::string& path) const;
+    // The path of the node that path names, every link on the way followed.
+    std::string follow(const std::string& path) const;
+    // Every node but a directory, by its path, with its content; and every link with its target.
+    std::map<std::string, std::string> contents() const;
+    const std::map<std::string, std::string>& links() const { return links_; }
 
     std::string workingDirectoryPath = "/home/user";
     std::string console;               // every byte written to the standard output
@@ -64,6 +69,7 @@ public:
     std::function<void(const std::string& path)> beforeOpen;
 
     std::vector<std::size_t> writeSizes;  // the size of every write to a file, in order
+    std::set<std::string> pathsRead;      // every file opened or read as an input, links followed
     int openHandles() const;
 
     HostFault openForReading(const std::string& path, FileHandle& handle) override;
@@ -106,7 +112,6 @@ private:
     HostFault writeNode(const std::string& path, std::size_t& position, const char* bytes,
                         std::size_t size, std::size_t& stored);
     static FileStatus statusFrom(const Node& node);
-    std::string follow(const std::string& path) const;
     std::string follow(const std::string& path, int& hops) const;
     static std::string parentOf(const std::string& path);
 
