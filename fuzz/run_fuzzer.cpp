@@ -320,10 +320,14 @@ void checkRunWithSetup(const std::string& results, const std::string& calibratio
           "a run with faults ended normally where the one without failed");
 
     // The file that standard output appends to gets the console's bytes, besides what the run
-    // may write to it as a file; as an input, only those.
-    auto appendedTo = [](const MemoryHost& host) {
-        return host.standardOutputPath.empty() ? std::string()
-                                               : host.follow(host.standardOutputPath);
+    // may write to it as a file; as an input, only those. (A device there is the console.)
+    auto appendedTo = [](MemoryHost& host) {
+        FileStatus stream;
+        if (host.standardOutputPath.empty() ||
+            host.statusOf(host.standardOutputPath, stream) != HostFault::None ||
+            stream.isCharDevice)
+            return std::string();
+        return host.follow(host.standardOutputPath);
     };
     const auto after = faulty.contents();
     const auto cleanAfter = clean.contents();
@@ -380,7 +384,9 @@ void checkRunWithSetup(const std::string& results, const std::string& calibratio
                   "the console holds what the run without faults did not write");
         }
     }
-    if (cleanStatus == 0 && arguments == DefaultArguments) {
+    // The default command line in the default working directory writes the default output.
+    if (cleanStatus == 0 && arguments == DefaultArguments &&
+        clean.workingDirectoryPath == Directory) {
         FileStatus output;
         if (clean.statusOf(OutputPath, output) == HostFault::None && output.isRegularFile &&
             clean.follow(OutputPath) != appendedTo(clean))

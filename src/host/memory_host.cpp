@@ -202,16 +202,13 @@ HostFault MemoryHost::writeNode(const std::string& path, std::size_t& position, 
         const std::size_t limit = at == writeFaultAtByte.end() ? 0 : at->second;
         fits = std::min(size, limit > position ? limit - position : 0);
     }
-    if (node.kind == Node::Device) {
-        console.append(bytes, fits);
-    } else {
-        if (diskSpace) fits = std::min(fits, *diskSpace);
-        // A pipe passes every byte on behind the ones before, wherever its writer stands.
-        const std::size_t at = node.kind == Node::Pipe ? node.content.size() : position;
-        node.content.resize(std::max(node.content.size(), at + fits));
-        node.content.replace(at, fits, bytes, fits);
-        if (diskSpace) *diskSpace -= fits;
-    }
+    const bool onDisk = node.kind == Node::File;
+    if (diskSpace && onDisk) fits = std::min(fits, *diskSpace);
+    // A pipe or a device passes every byte on behind the ones before, wherever its writer stands.
+    const std::size_t at = onDisk ? position : node.content.size();
+    node.content.resize(std::max(node.content.size(), at + fits));
+    node.content.replace(at, fits, bytes, fits);
+    if (diskSpace && onDisk) *diskSpace -= fits;
     position += fits;
     stored = fits;
     if (fits == size) return HostFault::None;
@@ -227,9 +224,12 @@ HostFault MemoryHost::writeConsole(std::string_view bytes) {
     console.append(bytes.substr(0, fits));
     if (!standardOutputPath.empty()) {
         const std::string path = follow(standardOutputPath);
-        std::size_t end = contentOf(path).size();
-        std::size_t stored;
-        writeNode(path, end, bytes.data(), fits, stored);
+        auto node = nodes_.find(path);
+        if (node != nodes_.end() && node->second.kind != Node::Device) {
+            std::size_t end = node->second.content.size();
+            std::size_t stored;
+            writeNode(path, end, bytes.data(), fits, stored);
+        }
     }
     return fits == bytes.size() ? HostFault::None : consoleFault;
 }

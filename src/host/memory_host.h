@@ -20,6 +20,7 @@ public:
     // The file system. Paths are absolute; parents are made as needed.
     void addDirectory(const std::string& path);
     void addFile(const std::string& path, const std::string& content, bool writable = true);
+    // A character device: its content is every byte written to it, in order.
     void addDevice(const std::string& path);
     // A FIFO: read and written like a file, but it cannot be cut.
     void addPipe(const std::string& path, const std::string& content = {});
@@ -34,16 +35,16 @@ public:
     std::string contentOf(const std::string& path) const;
     // The path of the node that path names, every link on the way followed.
     std::string follow(const std::string& path) const;
-    // Every node but a directory, by its path, with its content; and every link with its target.
+    // Every node but a directory, by its path, with its content.
     std::map<std::string, std::string> contents() const;
-    const std::map<std::string, std::string>& links() const { return links_; }
 
     std::string workingDirectoryPath = "/home/user";
     std::string console;               // every byte written to the standard output
     std::string errorConsole;          // every byte written to the standard error
     std::string standardInputBytes;    // what the standard input gives, unless redirected
     // A standard stream redirected to a file, as '< path' and '>> path' give; empty, a device.
-    // The bytes written to a redirected standard output are appended to the file and to console.
+    // The bytes written to a redirected standard output are appended to the file (unless it is a
+    // device) and to console.
     std::string standardInputPath;
     std::string standardOutputPath;
     bool inputIsTerminal = false;

@@ -103,8 +103,9 @@ HostFault PosixHost::openForWriting(const std::string& path, FileHandle& handle)
 HostFault PosixHost::createFile(const std::string& path) {
     FileHandle handle;
     // Without O_EXCL, so that a dangling symbolic link makes its target; no O_TRUNC, so that a
-    // file that came into being meanwhile keeps its content.
-    HostFault fault = openPath(path, O_WRONLY | O_CREAT, handle);
+    // file that came into being meanwhile keeps its content, and O_NONBLOCK, so that a FIFO
+    // that did does not wait for a reader.
+    HostFault fault = openPath(path, O_WRONLY | O_CREAT | O_NONBLOCK, handle);
     if (fault != HostFault::None) return fault;
     return closeFile(handle);
 }

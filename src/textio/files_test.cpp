@@ -559,7 +559,8 @@ TEST_F(FilesTest, OutputDeviceIsWrittenAsADevice) {
         "b");
     out.endLine();
     closeAll();
-    EXPECT_EQ(host.console, "ab\r\n");
+    EXPECT_EQ(host.contentOf("/dev/aux"), "ab\r\n");
+    EXPECT_TRUE(host.console.empty());
     EXPECT_EQ(host.writeSizes, (std::vector<std::size_t>{1, 1, 1, 1}));
 }
 

@@ -151,10 +151,10 @@ TEST_F(TextWriterTest, DeviceGetsEveryByteAtOnceOneByteAWriteWithoutCtrlZ) {
     out.writeText(
         "a\x1A"
         "b");
-    EXPECT_EQ(host.console, "ab");  // before any close
+    EXPECT_EQ(host.contentOf(DevicePath), "ab");  // before any close
     out.writeText("\x1A");
     out.endLine();
-    EXPECT_EQ(host.console, "ab\r\n");
+    EXPECT_EQ(host.contentOf(DevicePath), "ab\r\n");
     EXPECT_EQ(host.writeSizes, (Sizes{1, 1, 1, 1}));
     out.close();
     EXPECT_EQ(host.writeSizes, (Sizes{1, 1, 1, 1}));
@@ -262,7 +262,7 @@ TEST_F(TextWriterTest, FailedDeviceWriteIsADeviceError) {
         out.writeText("ab");
         host.writeFaults[DevicePath] = fault;
         EXPECT_EQ(runErrorOf([&] { out.writeText("c"); }), 57);
-        EXPECT_EQ(host.console, "ab");
+        EXPECT_EQ(host.contentOf(DevicePath), "ab");
         EXPECT_EQ(host.openHandles(), 0);
     }
 }
