@@ -217,21 +217,29 @@ HostFault MemoryHost::writeNode(const std::string& path, std::size_t& position, 
 
 HostFault MemoryHost::writeConsole(std::string_view bytes) {
     std::size_t fits = bytes.size();
-    if (consoleFault != HostFault::None)
+    HostFault fault = HostFault::None;
+    if (consoleFault != HostFault::None) {
         fits = std::min(fits, consoleFaultAtByte > console.size()
                                   ? consoleFaultAtByte - console.size()
                                   : std::size_t{0});
-    console.append(bytes.substr(0, fits));
+        if (fits < bytes.size()) fault = consoleFault;
+    }
+    // Redirected to a file, standard output takes what the file takes.
     if (!standardOutputPath.empty()) {
         const std::string path = follow(standardOutputPath);
         auto node = nodes_.find(path);
         if (node != nodes_.end() && node->second.kind != Node::Device) {
             std::size_t end = node->second.content.size();
             std::size_t stored;
-            writeNode(path, end, bytes.data(), fits, stored);
+            const HostFault fileFault = writeNode(path, end, bytes.data(), fits, stored);
+            if (stored < fits) {
+                fits = stored;
+                fault = fileFault;
+            }
         }
     }
-    return fits == bytes.size() ? HostFault::None : consoleFault;
+    console.append(bytes.substr(0, fits));
+    return fault;
 }
 
 HostFault MemoryHost::writeFile(FileHandle handle, const char* bytes, std::size_t size,
