@@ -359,8 +359,11 @@ void checkRunWithSetup(const std::string& results, const std::string& calibratio
               "a normal end with faults differs from the one without");
         check(faulty.errorConsole.empty(), "a normal end wrote to standard error");
     }
-    if (status == 2) check(faulty.console == Usage || faulty.consoleFault != HostFault::None,
-                           "the usage line is not the console's");
+    // The usage line goes to standard output alone, as far as it takes it.
+    if (status == 2)
+        check(startsWith(std::string(Usage), clean.console) &&
+                  startsWith(clean.console, faulty.console),
+              "the usage line is not the console's");
     const bool prompts = status == 1 && faulty.inputIsTerminal;
     check(faulty.keysAwaited == (prompts ? 1 : 0), "a key awaited without a prompt, or none");
     if (status == 1) {
