@@ -161,6 +161,12 @@ HostFault MemoryHost::createFile(const std::string& path) {
     return HostFault::None;
 }
 
+// The node a standard stream is redirected to, as an open call finds it; "" when there is none.
+std::string MemoryHost::redirectedNode(const std::string& path) {
+    Node* node;
+    return lookUp(path, node) == HostFault::None ? follow(path) : std::string();
+}
+
 HostFault MemoryHost::readFile(FileHandle handle, char* buffer, std::size_t size,
                                std::size_t& got) {
     got = 0;
@@ -169,7 +175,8 @@ HostFault MemoryHost::readFile(FileHandle handle, char* buffer, std::size_t size
     if (handle != standardInput() || !standardInputPath.empty()) {
         std::string path;
         if (handle == standardInput()) {
-            path = follow(standardInputPath);
+            path = redirectedNode(standardInputPath);
+            if (path.empty()) return HostFault::Other;
             pathsRead.insert(path);
         } else {
             auto it = handles_.find(handle);
@@ -226,7 +233,7 @@ HostFault MemoryHost::writeConsole(std::string_view bytes) {
     }
     // Redirected to a file, standard output takes what the file takes.
     if (!standardOutputPath.empty()) {
-        const std::string path = follow(standardOutputPath);
+        const std::string path = redirectedNode(standardOutputPath);
         auto node = nodes_.find(path);
         if (node != nodes_.end() && node->second.kind != Node::Device) {
             std::size_t end = node->second.content.size();

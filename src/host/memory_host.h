@@ -109,6 +109,7 @@ private:
     void addNode(const std::string& path, Node::Kind kind, const std::string& content,
                  bool writable);
     HostFault lookUp(const std::string& path, Node*& node);
+    std::string redirectedNode(const std::string& path);
     HostFault open(const std::string& path, bool forWriting, FileHandle& handle);
     HostFault writeNode(const std::string& path, std::size_t& position, const char* bytes,
                         std::size_t size, std::size_t& stored);
