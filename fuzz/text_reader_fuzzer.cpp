@@ -66,7 +66,8 @@ class ChunkedHost final : public Host {
     std::string workingDirectory() override { return "/"; }
     FileHandle standardInput() override { return 0; }
     FileHandle standardOutput() override { return 1; }
-    void writeConsole(std::string_view) override {}
+    HostFault writeConsole(std::string_view) override { return HostFault::None; }
+    void writeErrorConsole(std::string_view) override {}
     bool isTerminal(FileHandle) override { return false; }
     void awaitKey() override {}
 

@@ -197,7 +197,7 @@ TEST(CheckReport, OpeningFailures) {
         {".\\.x\\r.dat", "since its part \".x\" begins with a point"},
         {"..\\..\\..\\r.dat", "since a \"..\" in it climbs above the root;"},
         {Text(130, 'n') + ".dat",
-         "since it is too long: torvel counts it as \"C:\\HOME\\USER\\NNN"},
+         "since it is too long: torvel counts it as \"C:\\nnnn"},
         {"nodir\\r.dat", "since a directory on its way does not exist;"},
     };
     for (const auto& c : cases) {

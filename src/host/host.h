@@ -2,7 +2,8 @@
 //
 // Everything TORVEL asks of the system goes through a Host, so that every failure a real disk or
 // console can give can also be driven from a test through a fake host. A Host only passes calls
-// on and names what went wrong; which run-time error a fault becomes is decided by the callers.
+// on and names what went wrong; which run-time error a fault becomes is decided in one place above
+// it (textio/host_faults.h).
 #pragma once
 
 #include <cstddef>
@@ -25,14 +26,17 @@ enum class HostFault {
     NoSpace,           // disk full, quota exceeded, file size limit
     NoDirectoryEntry,  // no entry could be made for a new file
     Io,                // an input/output error of the device
-    Other,
+    Unopenable,        // a kind of file that cannot be opened by name, such as a socket
+    Other,             // anything else, too many open files included
 };
 
 using FileHandle = int;
 
 struct FileStatus {
+    bool isRegularFile = false;
     bool isDirectory = false;
     bool isCharDevice = false;
+    bool isPipe = false;       // a pipe or FIFO: a stream, which cannot be cut
     bool anyWriteBit = false;  // some write permission bit is set
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
@@ -45,7 +49,8 @@ public:
     // Opens an existing file; neither call creates or truncates.
     virtual HostFault openForReading(const std::string& path, FileHandle& handle) = 0;
     virtual HostFault openForWriting(const std::string& path, FileHandle& handle) = 0;
-    // Creates a new empty file and closes it again.
+    // Creates the file, empty, when it is missing, and closes it again; an existing file is left
+    // as it is. A symbolic link to a missing file makes that file, as shell redirection does.
     virtual HostFault createFile(const std::string& path) = 0;
     // Reads up to size bytes; got is 0 at the end of the file.
     virtual HostFault readFile(FileHandle handle, char* buffer, std::size_t size,
@@ -57,7 +62,7 @@ public:
     virtual HostFault truncateFile(FileHandle handle) = 0;
     virtual HostFault closeFile(FileHandle handle) = 0;
 
-    // Status of a path (links followed) or of an open file.
+    // Status of a path (links followed) or of an open file, the standard streams included.
     virtual HostFault statusOf(const std::string& path, FileStatus& status) = 0;
     virtual HostFault statusOfHandle(FileHandle handle, FileStatus& status) = 0;
     // The names in a directory, without "." and "..".
@@ -68,8 +73,11 @@ public:
     // The standard streams, usable as file handles of character devices; never closed.
     virtual FileHandle standardInput() = 0;
     virtual FileHandle standardOutput() = 0;
-    // Writes to the standard output at once, unbuffered; failures are ignored.
-    virtual void writeConsole(std::string_view bytes) = 0;
+    // Writes to the standard output at once, unbuffered; tells whether every byte went out.
+    virtual HostFault writeConsole(std::string_view bytes) = 0;
+    // Writes to the standard error at once, unbuffered; failures are ignored, as nothing is left
+    // to tell them to.
+    virtual void writeErrorConsole(std::string_view bytes) = 0;
     virtual bool isTerminal(FileHandle handle) = 0;
     // After a short pause, discards waiting key presses and waits for one, without echo; the
     // terminal's mode is restored however the wait ends.

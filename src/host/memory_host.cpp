@@ -7,6 +7,8 @@ namespace torvel {
 
 namespace {
 
+constexpr int MaxLinkHops = 8;
+
 HostFault faultFor(const std::map<std::string, HostFault>& faults, const std::string& path) {
     auto it = faults.find(path);
     return it == faults.end() ? HostFault::None : it->second;
@@ -21,38 +23,66 @@ MemoryHost::MemoryHost() {
 
 std::string MemoryHost::parentOf(const std::string& path) {
     std::size_t slash = path.find_last_of('/');
-    return slash == 0 ? "/" : path.substr(0, slash);
+    return slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
+}
+
+void MemoryHost::addNode(const std::string& path, Node::Kind kind, const std::string& content,
+                         bool writable) {
+    addDirectory(parentOf(path));
+    nodes_[path] = Node{kind, content, writable, nextInode_++};
 }
 
 void MemoryHost::addDirectory(const std::string& path) {
     if (path == "/" || nodes_.count(path)) return;
-    addDirectory(parentOf(path));
-    nodes_[path] = Node{Node::Directory, {}, true, nextInode_++};
+    addNode(path, Node::Directory, {}, true);
 }
 
 void MemoryHost::addFile(const std::string& path, const std::string& content, bool writable) {
-    addDirectory(parentOf(path));
-    nodes_[path] = Node{Node::File, content, writable, nextInode_++};
+    addNode(path, Node::File, content, writable);
 }
 
-void MemoryHost::addDevice(const std::string& path) {
-    addDirectory(parentOf(path));
-    nodes_[path] = Node{Node::Device, {}, true, nextInode_++};
+void MemoryHost::addDevice(const std::string& path) { addNode(path, Node::Device, {}, true); }
+
+void MemoryHost::addPipe(const std::string& path, const std::string& content) {
+    addNode(path, Node::Pipe, content, true);
 }
+
+void MemoryHost::addSocket(const std::string& path) { addNode(path, Node::Socket, {}, true); }
 
 void MemoryHost::addLink(const std::string& path, const std::string& target) {
     addDirectory(parentOf(path));
     links_[path] = target;
 }
 
+void MemoryHost::remove(const std::string& path) {
+    if (links_.erase(path) == 0) nodes_.erase(path);
+}
+
+// Every link on the way is followed, directories included, as a real system walks a path; a
+// loop ends after a few links, at a name that is no node.
 std::string MemoryHost::follow(const std::string& path) const {
-    std::string target = path;
-    for (int hops = 0; hops < 8; ++hops) {
-        auto it = links_.find(target);
-        if (it == links_.end()) break;
-        target = it->second;
+    int hops = 0;
+    return follow(path, hops);
+}
+
+std::string MemoryHost::follow(const std::string& path, int& hops) const {
+    std::string resolved;
+    std::size_t at = 0;
+    while (at < path.size()) {
+        std::size_t end = path.find('/', at);
+        if (end == std::string::npos) end = path.size();
+        if (end > at) {
+            resolved += '/';
+            resolved.append(path, at, end - at);
+            auto link = links_.find(resolved);
+            if (link != links_.end() && hops < MaxLinkHops) {
+                ++hops;
+                resolved = follow(link->second, hops);
+            }
+        }
+        at = end + 1;
     }
-    return target;
+    return resolved.empty() ? "/" : resolved;
 }
 
 bool MemoryHost::exists(const std::string& path) const {
@@ -62,6 +92,13 @@ bool MemoryHost::exists(const std::string& path) const {
 std::string MemoryHost::contentOf(const std::string& path) const {
     auto it = nodes_.find(follow(path));
     return it == nodes_.end() ? std::string() : it->second.content;
+}
+
+std::map<std::string, std::string> MemoryHost::contents() const {
+    std::map<std::string, std::string> all;
+    for (const auto& [path, node] : nodes_)
+        if (node.kind != Node::Directory) all[path] = node.content;
+    return all;
 }
 
 int MemoryHost::openHandles() const { return static_cast<int>(handles_.size()); }
@@ -85,16 +122,20 @@ HostFault MemoryHost::lookUp(const std::string& path, Node*& node) {
 }
 
 HostFault MemoryHost::open(const std::string& path, bool forWriting, FileHandle& handle) {
+    if (beforeOpen) beforeOpen(path);
     if (HostFault fault = faultFor(openFaults, path); fault != HostFault::None) return fault;
     Node* node;
     if (HostFault fault = lookUp(path, node); fault != HostFault::None) return fault;
+    if (node->kind == Node::Socket) return HostFault::Unopenable;
     if (forWriting) {
         if (node->kind == Node::Directory) return HostFault::IsDirectory;
-        if (readOnlyFileSystem && node->kind == Node::File) return HostFault::ReadOnly;
+        if (readOnlyFileSystem && (node->kind == Node::File || node->kind == Node::Pipe))
+            return HostFault::ReadOnly;
         if (!node->writable) return HostFault::AccessDenied;
     }
     handle = nextHandle_++;
     handles_[handle] = Handle{follow(path), forWriting};
+    if (!forWriting) pathsRead.insert(follow(path));
     return HostFault::None;
 }
 
@@ -109,71 +150,133 @@ HostFault MemoryHost::openForWriting(const std::string& path, FileHandle& handle
 HostFault MemoryHost::createFile(const std::string& path) {
     if (HostFault fault = faultFor(createFaults, path); fault != HostFault::None) return fault;
     if (readOnlyFileSystem) return HostFault::ReadOnly;
+    // Through a dangling link, its target is made.
+    const std::string target = follow(path);
+    if (auto it = nodes_.find(target); it != nodes_.end())
+        return it->second.kind == Node::Directory ? HostFault::IsDirectory : HostFault::None;
     Node* parent;
-    if (HostFault fault = lookUp(parentOf(path), parent); fault != HostFault::None) return fault;
+    if (HostFault fault = lookUp(parentOf(target), parent); fault != HostFault::None) return fault;
     if (parent->kind != Node::Directory) return HostFault::PathNotFound;
-    if (exists(path)) return HostFault::Other;
-    nodes_[path] = Node{Node::File, {}, true, nextInode_++};
+    nodes_[target] = Node{Node::File, {}, true, nextInode_++};
     return HostFault::None;
+}
+
+// The node a standard stream is redirected to, as an open call finds it; "" when there is none.
+std::string MemoryHost::redirectedNode(const std::string& path) {
+    Node* node;
+    return lookUp(path, node) == HostFault::None ? follow(path) : std::string();
 }
 
 HostFault MemoryHost::readFile(FileHandle handle, char* buffer, std::size_t size,
-                             std::size_t& got) {
+                               std::size_t& got) {
     got = 0;
-    if (handle == standardInput()) {
-        got = std::min(size, standardInputBytes.size() - inputPosition_);
-        std::memcpy(buffer, standardInputBytes.data() + inputPosition_, got);
-        inputPosition_ += got;
-        return HostFault::None;
+    std::string* content = &standardInputBytes;
+    std::size_t* position = &inputPosition_;
+    if (handle != standardInput() || !standardInputPath.empty()) {
+        std::string path;
+        if (handle == standardInput()) {
+            path = redirectedNode(standardInputPath);
+            if (path.empty()) return HostFault::Other;
+            pathsRead.insert(path);
+        } else {
+            auto it = handles_.find(handle);
+            if (it == handles_.end()) return HostFault::Other;
+            path = it->second.path;
+            position = &it->second.position;
+        }
+        if (HostFault fault = faultFor(readFaults, path); fault != HostFault::None) return fault;
+        auto node = nodes_.find(path);
+        if (node == nodes_.end()) return HostFault::Other;
+        if (node->second.kind == Node::Directory) return HostFault::IsDirectory;
+        content = &node->second.content;
     }
-    auto it = handles_.find(handle);
-    if (it == handles_.end()) return HostFault::Other;
-    Handle& h = it->second;
-    if (HostFault fault = faultFor(readFaults, h.path); fault != HostFault::None) return fault;
-    const Node& node = nodes_.at(h.path);
-    if (node.kind == Node::Directory) return HostFault::IsDirectory;
-    got = std::min(size, node.content.size() - std::min(node.content.size(), h.position));
-    std::memcpy(buffer, node.content.data() + h.position, got);
-    h.position += got;
+    got = std::min(size, content->size() - std::min(content->size(), *position));
+    std::memcpy(buffer, content->data() + *position, got);
+    *position += got;
     return HostFault::None;
 }
 
+HostFault MemoryHost::writeNode(const std::string& path, std::size_t& position, const char* bytes,
+                                std::size_t size, std::size_t& stored) {
+    stored = 0;
+    auto it = nodes_.find(path);
+    if (it == nodes_.end()) return HostFault::Other;
+    Node& node = it->second;
+    const HostFault fault = faultFor(writeFaults, path);
+    std::size_t fits = size;
+    if (fault != HostFault::None) {
+        auto at = writeFaultAtByte.find(path);
+        const std::size_t limit = at == writeFaultAtByte.end() ? 0 : at->second;
+        fits = std::min(size, limit > position ? limit - position : 0);
+    }
+    const bool onDisk = node.kind == Node::File;
+    if (diskSpace && onDisk) fits = std::min(fits, *diskSpace);
+    // A pipe or a device passes every byte on behind the ones before, wherever its writer stands.
+    const std::size_t at = onDisk ? position : node.content.size();
+    node.content.resize(std::max(node.content.size(), at + fits));
+    node.content.replace(at, fits, bytes, fits);
+    if (diskSpace && onDisk) *diskSpace -= fits;
+    position += fits;
+    stored = fits;
+    if (fits == size) return HostFault::None;
+    return fault != HostFault::None ? fault : HostFault::NoSpace;
+}
+
+HostFault MemoryHost::writeConsole(std::string_view bytes) {
+    std::size_t fits = bytes.size();
+    HostFault fault = HostFault::None;
+    if (consoleFault != HostFault::None) {
+        fits = std::min(fits, consoleFaultAtByte > console.size()
+                                  ? consoleFaultAtByte - console.size()
+                                  : std::size_t{0});
+        if (fits < bytes.size()) fault = consoleFault;
+    }
+    // Redirected to a file, standard output takes what the file takes.
+    if (!standardOutputPath.empty()) {
+        const std::string path = redirectedNode(standardOutputPath);
+        auto node = nodes_.find(path);
+        if (node != nodes_.end() && node->second.kind != Node::Device) {
+            std::size_t end = node->second.content.size();
+            std::size_t stored;
+            const HostFault fileFault = writeNode(path, end, bytes.data(), fits, stored);
+            if (stored < fits) {
+                fits = stored;
+                fault = fileFault;
+            }
+        }
+    }
+    console.append(bytes.substr(0, fits));
+    return fault;
+}
+
 HostFault MemoryHost::writeFile(FileHandle handle, const char* bytes, std::size_t size,
-                              std::size_t& stored) {
+                                std::size_t& stored) {
     stored = 0;
     if (handle == standardOutput()) {
-        console.append(bytes, size);
-        stored = size;
-        return HostFault::None;
+        const std::size_t before = console.size();
+        const HostFault fault = writeConsole(std::string_view(bytes, size));
+        stored = console.size() - before;
+        return fault;
     }
     auto it = handles_.find(handle);
     if (it == handles_.end() || !it->second.forWriting) return HostFault::Other;
     Handle& h = it->second;
     writeSizes.push_back(size);
-    if (HostFault fault = faultFor(writeFaults, h.path); fault != HostFault::None) return fault;
-    Node& node = nodes_.at(h.path);
-    if (node.kind == Node::Device) {
-        console.append(bytes, size);
-        stored = size;
-        return HostFault::None;
-    }
-    std::size_t fits = size;
-    if (diskSpace) fits = std::min(size, *diskSpace);
-    node.content.resize(std::max(node.content.size(), h.position + fits));
-    node.content.replace(h.position, fits, bytes, fits);
-    h.position += fits;
-    stored = fits;
-    if (diskSpace) *diskSpace -= fits;
-    return fits < size ? HostFault::NoSpace : HostFault::None;
+    return writeNode(h.path, h.position, bytes, size, stored);
 }
 
 HostFault MemoryHost::truncateFile(FileHandle handle) {
     auto it = handles_.find(handle);
     if (it == handles_.end()) return HostFault::Other;
-    if (HostFault fault = faultFor(writeFaults, it->second.path); fault != HostFault::None)
+    const std::string& path = it->second.path;
+    if (HostFault fault = faultFor(writeFaults, path);
+        fault != HostFault::None && !writeFaultAtByte.count(path))
         return fault;
-    Node& node = nodes_.at(it->second.path);
-    if (node.kind == Node::File) node.content.clear();
+    auto node = nodes_.find(path);
+    if (node == nodes_.end()) return HostFault::Other;
+    // As ftruncate, which takes only a regular file (a device passes it by unchanged).
+    if (node->second.kind == Node::Pipe) return HostFault::Other;
+    if (node->second.kind == Node::File) node->second.content.clear();
     it->second.position = 0;
     return HostFault::None;
 }
@@ -186,18 +289,40 @@ HostFault MemoryHost::closeFile(FileHandle handle) {
     return faultFor(closeFaults, path);
 }
 
+FileStatus MemoryHost::statusFrom(const Node& node) {
+    FileStatus status;
+    status.isRegularFile = node.kind == Node::File;
+    status.isDirectory = node.kind == Node::Directory;
+    status.isCharDevice = node.kind == Node::Device;
+    status.isPipe = node.kind == Node::Pipe;
+    status.anyWriteBit = node.writable;
+    status.device = 1;
+    status.inode = node.inode;
+    return status;
+}
+
 HostFault MemoryHost::statusOf(const std::string& path, FileStatus& status) {
     Node* node;
     if (HostFault fault = lookUp(path, node); fault != HostFault::None) return fault;
-    status = FileStatus{node->kind == Node::Directory, node->kind == Node::Device,
-                        node->writable, 1, node->inode};
+    status = statusFrom(*node);
     return HostFault::None;
 }
 
 HostFault MemoryHost::statusOfHandle(FileHandle handle, FileStatus& status) {
+    if (handle == standardInput() || handle == standardOutput()) {
+        const std::string& path =
+            handle == standardInput() ? standardInputPath : standardOutputPath;
+        if (!path.empty()) return statusOf(path, status);
+        status = FileStatus{};
+        status.isCharDevice = true;
+        return HostFault::None;
+    }
     auto it = handles_.find(handle);
     if (it == handles_.end()) return HostFault::Other;
-    return statusOf(it->second.path, status);
+    auto node = nodes_.find(it->second.path);
+    if (node == nodes_.end()) return HostFault::Other;
+    status = statusFrom(node->second);
+    return HostFault::None;
 }
 
 HostFault MemoryHost::listDirectory(const std::string& path, std::vector<std::string>& names) {

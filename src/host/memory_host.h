@@ -1,7 +1,8 @@
-// An in-memory Host: a small file system of directories, files and character devices,
-// a console, and switches that make any call fail the way a real system can.
+// An in-memory Host: a small file system of directories, files, character devices, pipes (FIFOs),
+// sockets and links, a console, and switches that make any call fail the way a real system can.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -19,16 +20,33 @@ public:
     // The file system. Paths are absolute; parents are made as needed.
     void addDirectory(const std::string& path);
     void addFile(const std::string& path, const std::string& content, bool writable = true);
+    // A character device: its content is every byte written to it, in order.
     void addDevice(const std::string& path);
+    // A FIFO: read and written like a file, but it cannot be cut.
+    void addPipe(const std::string& path, const std::string& content = {});
+    // A socket: it has a name, but no open call can open it.
+    void addSocket(const std::string& path);
     // A second name for the node at target, as a symbolic or a hard link gives: every call on
-    // path acts on target.
+    // path acts on target. The target need not exist (a dangling link).
     void addLink(const std::string& path, const std::string& target);
+    // Takes a node or link away (not a directory's content).
+    void remove(const std::string& path);
     bool exists(const std::string& path) const;
     std::string contentOf(const std::string& path) const;
+    // The path of the node that path names, every link on the way followed.
+    std::string follow(const std::string& path) const;
+    // Every node but a directory, by its path, with its content.
+    std::map<std::string, std::string> contents() const;
 
     std::string workingDirectoryPath = "/home/user";
     std::string console;               // every byte written to the standard output
-    std::string standardInputBytes;    // what the standard input gives
+    std::string errorConsole;          // every byte written to the standard error
+    std::string standardInputBytes;    // what the standard input gives, unless redirected
+    // A standard stream redirected to a file, as '< path' and '>> path' give; empty, a device.
+    // The bytes written to a redirected standard output are appended to the file (unless it is a
+    // device) and to console.
+    std::string standardInputPath;
+    std::string standardOutputPath;
     bool inputIsTerminal = false;
     bool outputIsTerminal = false;
     int keysAwaited = 0;
@@ -38,11 +56,21 @@ public:
     std::map<std::string, HostFault> createFaults;
     std::map<std::string, HostFault> readFaults;
     std::map<std::string, HostFault> closeFaults;
+    // A write fault comes at a byte of the file (writeFaultAtByte, default 0): a write stores the
+    // bytes before it, then fails. A fault without its byte refuses the cut too.
     std::map<std::string, HostFault> writeFaults;
+    std::map<std::string, std::size_t> writeFaultAtByte;
     std::optional<std::size_t> diskSpace;  // bytes that still fit on the disk
     bool readOnlyFileSystem = false;
+    // A fault of the standard output, from its byte consoleFaultAtByte on (counted in console).
+    HostFault consoleFault = HostFault::None;
+    std::size_t consoleFaultAtByte = 0;
+    // Called at the start of every open call with its path: a test changes the file system here,
+    // as another process could between two calls.
+    std::function<void(const std::string& path)> beforeOpen;
 
     std::vector<std::size_t> writeSizes;  // the size of every write to a file, in order
+    std::set<std::string> pathsRead;      // every file opened or read as an input, links followed
     int openHandles() const;
 
     HostFault openForReading(const std::string& path, FileHandle& handle) override;
@@ -60,13 +88,14 @@ public:
     std::string workingDirectory() override { return workingDirectoryPath; }
     FileHandle standardInput() override { return 0; }
     FileHandle standardOutput() override { return 1; }
-    void writeConsole(std::string_view bytes) override { console.append(bytes); }
+    HostFault writeConsole(std::string_view bytes) override;
+    void writeErrorConsole(std::string_view bytes) override { errorConsole.append(bytes); }
     bool isTerminal(FileHandle handle) override;
     void awaitKey() override { ++keysAwaited; }
 
 private:
     struct Node {
-        enum Kind { Directory, File, Device } kind;
+        enum Kind { Directory, File, Device, Pipe, Socket } kind;
         std::string content;
         bool writable = true;
         std::uint64_t inode = 0;
@@ -77,9 +106,15 @@ private:
         std::size_t position = 0;
     };
 
+    void addNode(const std::string& path, Node::Kind kind, const std::string& content,
+                 bool writable);
     HostFault lookUp(const std::string& path, Node*& node);
+    std::string redirectedNode(const std::string& path);
     HostFault open(const std::string& path, bool forWriting, FileHandle& handle);
-    std::string follow(const std::string& path) const;
+    HostFault writeNode(const std::string& path, std::size_t& position, const char* bytes,
+                        std::size_t size, std::size_t& stored);
+    static FileStatus statusFrom(const Node& node);
+    std::string follow(const std::string& path, int& hops) const;
     static std::string parentOf(const std::string& path);
 
     std::map<std::string, Node> nodes_;

@@ -32,7 +32,8 @@ HostFault faultOf(int error) {
         case EDQUOT:
         case EFBIG: return HostFault::NoSpace;
         case EIO: return HostFault::Io;
-        default: return HostFault::Other;
+        case ENXIO: return HostFault::Unopenable;  // a socket, or a device without a driver
+        default: return HostFault::Other;          // EMFILE and ENFILE among them
     }
 }
 
@@ -48,6 +49,8 @@ HostFault openPath(const std::string& path, int flags, FileHandle& handle) {
 
 FileStatus statusFrom(const struct stat& st) {
     FileStatus status;
+    status.isRegularFile = S_ISREG(st.st_mode);
+    status.isPipe = S_ISFIFO(st.st_mode);
     status.isDirectory = S_ISDIR(st.st_mode);
     status.isCharDevice = S_ISCHR(st.st_mode);
     status.anyWriteBit = (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
@@ -72,6 +75,21 @@ PosixHost::PosixHost() {
     // A full pipe or a file size limit must end in a reported error, not a silent kill.
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);
+    // A closed standard stream keeps its number taken, so that no file of the run gets it: the
+    // report would go into that file. /dev/null stands in, opened the other way round, so that
+    // the stream still fails as a closed one does.
+    holdClosedStream(0, O_WRONLY);
+    holdClosedStream(1, O_RDONLY);
+    holdClosedStream(2, O_RDONLY);
+}
+
+void PosixHost::holdClosedStream(int stream, int flags) {
+    if (::fcntl(stream, F_GETFD) != -1 || errno != EBADF) return;
+    const int fd = ::open("/dev/null", flags | O_NOCTTY);
+    if (fd >= 0 && fd != stream) {
+        ::dup2(fd, stream);
+        ::close(fd);
+    }
 }
 
 HostFault PosixHost::openForReading(const std::string& path, FileHandle& handle) {
@@ -84,7 +102,10 @@ HostFault PosixHost::openForWriting(const std::string& path, FileHandle& handle)
 
 HostFault PosixHost::createFile(const std::string& path) {
     FileHandle handle;
-    HostFault fault = openPath(path, O_WRONLY | O_CREAT | O_EXCL, handle);
+    // Without O_EXCL, so that a dangling symbolic link makes its target; no O_TRUNC, so that a
+    // file that came into being meanwhile keeps its content, and O_NONBLOCK, so that a FIFO
+    // that did does not wait for a reader.
+    HostFault fault = openPath(path, O_WRONLY | O_CREAT | O_NONBLOCK, handle);
     if (fault != HostFault::None) return fault;
     return closeFile(handle);
 }
@@ -165,9 +186,14 @@ std::string PosixHost::workingDirectory() {
     return path;
 }
 
-void PosixHost::writeConsole(std::string_view bytes) {
+HostFault PosixHost::writeConsole(std::string_view bytes) {
     std::size_t stored;
-    writeFile(standardOutput(), bytes.data(), bytes.size(), stored);
+    return writeFile(standardOutput(), bytes.data(), bytes.size(), stored);
+}
+
+void PosixHost::writeErrorConsole(std::string_view bytes) {
+    std::size_t stored;
+    writeFile(2, bytes.data(), bytes.size(), stored);
 }
 
 bool PosixHost::isTerminal(FileHandle handle) { return ::isatty(handle) == 1; }

@@ -61,7 +61,10 @@ int runSequence(Run& run, const std::vector<Text>& arguments) {
     for (;;) {
         try {
             if (!pending) return runSteps(run, arguments);
-            host.writeConsole(runErrorReport(*pending));
+            // A report that standard output does not take (closed, a broken pipe) goes whole
+            // to standard error instead.
+            const Text report = runErrorReport(*pending);
+            if (host.writeConsole(report) != HostFault::None) host.writeErrorConsole(report);
             pending.reset();
             run.files.closeAll();
             break;

@@ -301,6 +301,48 @@ TEST_F(RunSequenceTest, FailureWhileClosingIsReportedToo) {
     }
 }
 
+// Standard output closed or a broken pipe: each report it does not take goes whole to standard
+// error, whatever part of it came through.
+TEST_F(RunSequenceTest, ReportThatStandardOutputRefusesGoesWholeToStandardError) {
+    auto reportSize = [](const std::string& message) {
+        return 2 + message.size() + ReportMiddle.size() + 11;
+    };
+    struct Case {
+        const char* name;
+        Text commandLine;
+        std::size_t failAt;  // the byte of standard output from which its writes fail
+        std::vector<std::string> onOutput;
+        std::vector<std::string> onError;
+    };
+    const Case cases[] = {
+        {"closed", "missing.dat cal.dat out.dat", 0, {}, {"File not found"}},
+        {"broken inside the report", "missing.dat cal.dat out.dat", 20, {}, {"File not found"}},
+        {"the second of two reports", "short.dat cal.dat out.dat",
+         reportSize("Input past end of file"), {"Input past end of file"}, {"Disk full"}},
+        {"both of two reports", "short.dat cal.dat out.dat", 5, {},
+         {"Input past end of file", "Disk full"}},
+        {"a table on the screen", "res.dat cal.dat SCRN:", 0, {}, {"Device I/O error"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host = MemoryHost();
+        SetUp();
+        host.addFile(Dir + "short.dat", "CO2\r\n");
+        host.closeFaults[Dir + "out.dat"] = HostFault::NoSpace;
+        host.consoleFault = HostFault::Other;
+        host.consoleFaultAtByte = c.failAt;
+
+        EXPECT_EQ(run({c.commandLine}), 1);
+        std::size_t taken = 0;
+        for (const std::string& message : c.onOutput) taken += reportSize(message);
+        // What came through of a refused report stays where it went.
+        EXPECT_EQ(host.console.size(), std::max(c.failAt, taken));
+        EXPECT_EQ(reportedMessages(host.console.substr(0, taken)), c.onOutput);
+        EXPECT_EQ(reportedMessages(host.errorConsole), c.onError);
+        EXPECT_EQ(host.openHandles(), 0);
+    }
+}
+
 TEST_F(RunSequenceTest, SecondRunInOneProcessStartsClean) {
     // A first run with two channels, both calibrated, that fails only at its end.
     MemoryHost first;

@@ -1,12 +1,15 @@
-// End-to-end tests of the built torvel: each runs it in a fresh short directory under /tmp with
-// relative names, and checks every byte of its standard output, its files and its exit status.
+// End-to-end tests of the built torvel: each runs it in a fresh short directory under /tmp, and again
+// in a directory deep below it, with relative names, and checks every byte of its standard output,
+// its files and its exit status.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <time.h>
@@ -93,20 +96,34 @@ struct Outcome {
     std::string output;  // standard output and standard error
 };
 
-class TorvelBinary : public ::testing::Test {
+// A fresh short directory under /tmp for each test; the tests name their files relative to it.
+class BinaryRun : public ::testing::Test {
 protected:
     void SetUp() override {
         char name[] = "/tmp/torvel-XXXXXX";
         ASSERT_NE(::mkdtemp(name), nullptr) << std::strerror(errno);
-        dir = name;
+        root = dir = name;
     }
 
+    // No run changes an input file.
     void TearDown() override {
+        for (const auto& [name, bytes] : inputs) EXPECT_EQ(get(name), bytes) << name;
         std::error_code error;
-        fs::remove_all(dir, error);
+        fs::remove_all(root, error);
+    }
+
+    // Goes down into a directory whose path is longer than 130 characters.
+    void goDeep() {
+        while (dir.string().size() <= 130) dir /= std::string(40, 'd');
+        fs::create_directories(dir);
     }
 
     void put(const std::string& name, const std::string& bytes) { writeFile(dir / name, bytes); }
+    // A file that the runs read: it must keep its content.
+    void putInput(const std::string& name, const std::string& bytes) {
+        put(name, bytes);
+        inputs[name] = bytes;
+    }
     std::string get(const std::string& name) { return readFile(dir / name); }
 
     // Every name in the directory with its content.
@@ -119,8 +136,8 @@ protected:
     }
 
     void putInputs(int samples = 1) {
-        put("res.dat", resultsWithSamples(samples));
-        put("cal.dat", Calibration);
+        putInput("res.dat", resultsWithSamples(samples));
+        putInput("cal.dat", Calibration);
     }
 
     // Starts torvel in the directory; streams() sets up its standard streams in the child.
@@ -177,10 +194,50 @@ protected:
         return outcome;
     }
 
-    fs::path dir;
+    // Runs torvel with its standard error into a pipe, which gives the outcome's output;
+    // streams() sets up the standard input and output in the child, in torvel's directory.
+    Outcome runWithErrors(const std::vector<std::string>& arguments,
+                          const std::function<void()>& streams) {
+        int fds[2];
+        EXPECT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+        pid_t pid = start(arguments, [&] {
+            redirect(fds[1], 2);
+            streams();
+        });
+        ::close(fds[1]);
+        Outcome outcome;
+        const auto deadline = Clock::now() + Patience;
+        collect(fds[0], outcome.output, deadline);
+        ::close(fds[0]);
+        outcome.status = waitFor(pid, deadline);
+        return outcome;
+    }
+
+    fs::path root;
+    fs::path dir;  // where torvel runs
+    std::map<std::string, std::string> inputs;
 };
 
-TEST_F(TorvelBinary, UsageLineForAnyWordCountButThree) {
+// Every test of the binary runs in the short directory and in a deep one: where the user stands
+// changes nothing.
+enum class Where { Short, Deep };
+
+class TorvelBinary : public BinaryRun, public ::testing::WithParamInterface<Where> {
+protected:
+    void SetUp() override {
+        BinaryRun::SetUp();
+        if (GetParam() == Where::Deep) goDeep();
+    }
+};
+
+std::string whereName(const ::testing::TestParamInfo<Where>& where) {
+    return where.param == Where::Short ? "Short" : "Deep";
+}
+
+INSTANTIATE_TEST_SUITE_P(Directory, TorvelBinary, ::testing::Values(Where::Short, Where::Deep),
+                         whereName);
+
+TEST_P(TorvelBinary, UsageLineForAnyWordCountButThree) {
     putInputs();
     put("out.txt", "old\r\n");
     const auto before = files();
@@ -196,9 +253,9 @@ TEST_F(TorvelBinary, UsageLineForAnyWordCountButThree) {
     }
 }
 
-TEST_F(TorvelBinary, NormalRunFindsFilesWhateverTheirCaseAndCreatesTheOutputAsTyped) {
-    put("Res.Dat", resultsWithSamples(3));
-    put("CAL.dat", Calibration);
+TEST_P(TorvelBinary, NormalRunFindsFilesWhateverTheirCaseAndCreatesTheOutputAsTyped) {
+    putInput("Res.Dat", resultsWithSamples(3));
+    putInput("CAL.dat", Calibration);
     const Outcome outcome = run({"res.dat", "cal.dat", "Out.Txt"});
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.output, "");
@@ -208,7 +265,7 @@ TEST_F(TorvelBinary, NormalRunFindsFilesWhateverTheirCaseAndCreatesTheOutputAsTy
     EXPECT_EQ(files().size(), 3u);
 }
 
-TEST_F(TorvelBinary, NormalRunReplacesAnOlderLongerOutput) {
+TEST_P(TorvelBinary, NormalRunReplacesAnOlderLongerOutput) {
     putInputs(127);  // a table of more than two blocks
     put("out.txt", std::string(5000, 'o'));
     const Outcome outcome = run({"res.dat", "cal.dat", "out.txt"});
@@ -217,8 +274,8 @@ TEST_F(TorvelBinary, NormalRunReplacesAnOlderLongerOutput) {
     EXPECT_EQ(get("out.txt"), tableWithSamples(127));
 }
 
-TEST_F(TorvelBinary, MissingResultsFileLeavesTheOutputUntouched) {
-    put("cal.dat", Calibration);
+TEST_P(TorvelBinary, MissingResultsFileLeavesTheOutputUntouched) {
+    putInput("cal.dat", Calibration);
     put("out.txt", "old\r\n");
     const Outcome outcome = run({"res.dat", "cal.dat", "out.txt"});
     EXPECT_EQ(outcome.status, 1);
@@ -226,7 +283,7 @@ TEST_F(TorvelBinary, MissingResultsFileLeavesTheOutputUntouched) {
     EXPECT_EQ(get("out.txt"), "old\r\n");
 }
 
-TEST_F(TorvelBinary, OutputThatReachesAnInputIsAlreadyOpen) {
+TEST_P(TorvelBinary, OutputThatReachesAnInputIsAlreadyOpen) {
     putInputs();
     fs::create_symlink("res.dat", dir / "soft.dat");
     fs::create_hard_link(dir / "cal.dat", dir / "hard.dat");
@@ -237,16 +294,20 @@ TEST_F(TorvelBinary, OutputThatReachesAnInputIsAlreadyOpen) {
     const auto before = files();
     for (const std::string& output :
          {"res.dat"s, "RES.DAT"s, ".\\res.dat"s, "./res.dat"s, absolute, "c:" + absolute,
-          backslashed, "cal.dat"s, "soft.dat"s, "hard.dat"s}) {
+          backslashed, "..\\" + dir.filename().string() + "\\res.dat", "cal.dat"s, "soft.dat"s,
+          "hard.dat"s}) {
         SCOPED_TRACE(output);
         const Outcome outcome = run({"res.dat", "cal.dat", output});
         EXPECT_EQ(outcome.status, 1);
-        EXPECT_TRUE(isReport(outcome.output, "File already open")) << outcome.output;
+        // An absolute name counts whole: in the deep directory it is too long.
+        const bool fits = (output[0] != '/' && output[1] != ':') || 2 + absolute.size() <= 129;
+        EXPECT_TRUE(isReport(outcome.output, fits ? "File already open" : "Bad file name"))
+            << outcome.output;
         EXPECT_EQ(files(), before);
     }
 }
 
-TEST_F(TorvelBinary, RefusedOutputs) {
+TEST_P(TorvelBinary, RefusedOutputs) {
     struct Case {
         const char* name;
         std::string output;
@@ -280,14 +341,14 @@ TEST_F(TorvelBinary, RefusedOutputs) {
     }
 }
 
-TEST_F(TorvelBinary, EmptyThirdWordIsABadFileNameOrNumber) {
+TEST_P(TorvelBinary, EmptyThirdWordIsABadFileNameOrNumber) {
     putInputs();
     const Outcome outcome = run({"res.dat", "cal.dat", "#note"});
     EXPECT_EQ(outcome.status, 1);
     EXPECT_TRUE(isReport(outcome.output, "Bad file name or number")) << outcome.output;
 }
 
-TEST_F(TorvelBinary, FileSizeLimitIsAFullDiskThatKeepsWhatWasStored) {
+TEST_P(TorvelBinary, FileSizeLimitIsAFullDiskThatKeepsWhatWasStored) {
     putInputs(127);
     for (rlim_t limit : {rlim_t{700}, rlim_t{512}, rlim_t{100}}) {
         SCOPED_TRACE(limit);
@@ -299,8 +360,8 @@ TEST_F(TorvelBinary, FileSizeLimitIsAFullDiskThatKeepsWhatWasStored) {
     }
 }
 
-TEST_F(TorvelBinary, ReportGoesToARedirectedStandardOutputAsItsBytes) {
-    put("cal.dat", Calibration);
+TEST_P(TorvelBinary, ReportGoesToARedirectedStandardOutputAsItsBytes) {
+    putInput("cal.dat", Calibration);
     int fds[2];
     ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
     const std::string report = (dir / "report.txt").string();
@@ -319,24 +380,158 @@ TEST_F(TorvelBinary, ReportGoesToARedirectedStandardOutputAsItsBytes) {
     EXPECT_TRUE(isReport(get("report.txt"), "File not found")) << get("report.txt");
 }
 
-TEST_F(TorvelBinary, ExampleDataSetGivesTheExpectedTable) {
+TEST_P(TorvelBinary, ExampleDataSetGivesTheExpectedTable) {
     const fs::path examples = fs::path(TORVEL_SOURCE_DIR) / "examples";
     const fs::path expected = examples / "expected-table.txt";
     if (!fs::exists(expected)) GTEST_SKIP() << "no expected table in " << examples;
-    fs::copy_file(examples / "results.dat", dir / "results.dat");
-    fs::copy_file(examples / "calconc.dat", dir / "calconc.dat");
+    putInput("results.dat", readFile(examples / "results.dat"));
+    putInput("calconc.dat", readFile(examples / "calconc.dat"));
     const Outcome outcome = run({"results.dat", "calconc.dat", "table.txt"});
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.output, "");
     EXPECT_EQ(get("table.txt"), readFile(expected));
 }
 
+// A device name reads or writes a standard stream; when the shell made that stream an input file,
+// the output must not be that file.
+TEST_P(TorvelBinary, InputReadThroughAStandardStreamIsNeverTheOutput) {
+    putInputs();
+    const Outcome keyboard = runWithErrors({"KYBD:", "cal.dat", "res.dat"}, [] {
+        redirect(::open("res.dat", O_RDONLY), 0);
+        redirect(2, 1);
+    });
+    EXPECT_EQ(keyboard.status, 1);
+    EXPECT_TRUE(isReport(keyboard.output, "File already open")) << keyboard.output;
+
+    // The screen appended to the results file: the report is all that reaches it.
+    const std::string results = resultsWithSamples(1);
+    put("appended.dat", results);
+    const Outcome screen = runWithErrors({"appended.dat", "cal.dat", "SCRN:"}, [] {
+        inputFromNull();
+        redirect(::open("appended.dat", O_WRONLY | O_APPEND), 1);
+    });
+    EXPECT_EQ(screen.status, 1);
+    EXPECT_EQ(screen.output, "");
+    const std::string after = get("appended.dat");
+    EXPECT_EQ(after.substr(0, results.size()), results);
+    EXPECT_TRUE(isReport(after.substr(results.size()), "File already open")) << after;
+}
+
+// A pipe or FIFO, by whatever name, gets the table as a disk file would, without being cut.
+TEST_P(TorvelBinary, PipeOrFifoAsOutputGetsTheTable) {
+    putInputs(127);
+    const std::string table = tableWithSamples(127);
+    const Outcome standardOutput = run({"res.dat", "cal.dat", "/dev/stdout"});
+    EXPECT_EQ(standardOutput.status, 0);
+    EXPECT_EQ(standardOutput.output, table);
+
+    ASSERT_EQ(::mkfifo((dir / "out.fifo").c_str(), 0644), 0) << std::strerror(errno);
+    const int fifo = ::open((dir / "out.fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(fifo, 0) << std::strerror(errno);
+    const Outcome named = run({"res.dat", "cal.dat", "OUT.FIFO"});
+    // torvel has ended: what it wrote waits in the pipe (nothing, if it never opened it).
+    std::string received;
+    collect(fifo, received, Clock::now() + std::chrono::seconds(2));
+    ::close(fifo);
+    EXPECT_EQ(named.status, 0);
+    EXPECT_EQ(named.output, "");
+    EXPECT_EQ(received, table);
+
+    // Standard output that is a regular file is cut, as any file is.
+    put("old.txt", std::string(5000, 'o'));
+    const Outcome file = runWithErrors({"res.dat", "cal.dat", "/dev/stdout"}, [] {
+        inputFromNull();
+        redirect(::open("old.txt", O_WRONLY), 1);
+    });
+    EXPECT_EQ(file.status, 0);
+    EXPECT_EQ(file.output, "");
+    EXPECT_EQ(get("old.txt"), table);
+}
+
+TEST_P(TorvelBinary, SocketIsNoFileToOpen) {
+    putInputs();
+    // Bound under the short directory (a socket's path is short), then moved to where torvel runs.
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string bound = (root / "sock").string();
+    ASSERT_LT(bound.size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, bound.c_str());
+    ASSERT_EQ(::bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    if (dir != root) fs::rename(root / "sock", dir / "sock");
+    const auto before = files();
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"sock", "cal.dat", "out.txt"}, {"res.dat", "cal.dat", "sock"}}) {
+        SCOPED_TRACE(arguments[0]);
+        const Outcome outcome = run(arguments);
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_TRUE(isReport(outcome.output, "Path/File access error")) << outcome.output;
+        EXPECT_EQ(files(), before);
+    }
+    ::close(sock);
+}
+
+// As shell redirection does: the file that a dangling symbolic link points to is made.
+TEST_P(TorvelBinary, DanglingLinkAsOutputMakesItsTarget) {
+    putInputs();
+    fs::create_symlink("made.txt", dir / "out.txt");
+    const Outcome made = run({"res.dat", "cal.dat", "out.txt"});
+    EXPECT_EQ(made.status, 0);
+    EXPECT_EQ(made.output, "");
+    EXPECT_EQ(get("made.txt"), tableWithSamples(1));
+    EXPECT_TRUE(fs::is_symlink(dir / "out.txt"));
+
+    fs::create_symlink("nodir/made.txt", dir / "nowhere.txt");
+    const auto before = files();
+    const Outcome missing = run({"res.dat", "cal.dat", "nowhere.txt"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_TRUE(isReport(missing.output, "Path not found")) << missing.output;
+    EXPECT_EQ(files(), before);
+}
+
+// A report that standard output does not take goes whole to standard error.
+TEST_P(TorvelBinary, ReportGoesToStandardErrorWhenStandardOutputRefusesIt) {
+    putInputs();
+    const Outcome closed =
+        runWithErrors({"missing.dat", "cal.dat", "out.txt"}, [] { ::close(1); });
+    EXPECT_EQ(closed.status, 1);
+    EXPECT_TRUE(isReport(closed.output, "File not found")) << closed.output;
+
+    int fds[2];
+    ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+    ::close(fds[0]);  // nobody reads: a broken pipe
+    const Outcome broken = runWithErrors({"missing.dat", "cal.dat", "out.txt"}, [&] {
+        inputFromNull();
+        redirect(fds[1], 1);
+    });
+    ::close(fds[1]);
+    EXPECT_EQ(broken.status, 1);
+    EXPECT_TRUE(isReport(broken.output, "File not found")) << broken.output;
+    EXPECT_FALSE(fs::exists(dir / "out.txt"));
+}
+
+// 'C:\' and the name as typed: 129 characters, wherever the user stands.
+TEST_P(TorvelBinary, NameAsTypedMayHold129Characters) {
+    putInputs();
+    const std::string fits(126, 'n');
+    const Outcome outcome = run({"res.dat", "cal.dat", fits});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(get(fits), tableWithSamples(1));
+
+    const std::string tooLong(127, 'n');
+    const Outcome refused = run({"res.dat", "cal.dat", tooLong});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_TRUE(isReport(refused.output, "Bad file name")) << refused.output;
+    EXPECT_FALSE(fs::exists(dir / tooLong));
+}
+
 // The key prompt needs a terminal: a pseudo-terminal whose output is passed unchanged (no
 // CR before LF added), so that the bytes seen are the bytes written.
-class TorvelTerminal : public TorvelBinary {
+class TorvelTerminal : public BinaryRun {
 protected:
     void SetUp() override {
-        TorvelBinary::SetUp();
+        BinaryRun::SetUp();
         master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
         if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0 ||
             ::ptsname(master) == nullptr)
@@ -346,13 +541,13 @@ protected:
         // or when it ends; the end of a run is told by the child's exit instead.
         heldSlave = ::open(slaveName.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
         ASSERT_GE(heldSlave, 0) << std::strerror(errno);
-        put("cal.dat", Calibration);  // the results file is missing: a run-time error
+        putInput("cal.dat", Calibration);  // the results file is missing: a run-time error
     }
 
     void TearDown() override {
         if (heldSlave >= 0) ::close(heldSlave);
         if (master >= 0) ::close(master);
-        TorvelBinary::TearDown();
+        BinaryRun::TearDown();
     }
 
     // Runs torvel with the terminal as one stream and the other redirected; no key is pressed.

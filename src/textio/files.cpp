@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "textio/host_faults.h"
 #include "textio/run_error.h"
 #include "textio/words.h"
 
@@ -11,7 +12,8 @@ namespace torvel {
 
 namespace {
 
-constexpr std::size_t MaxFullNameLength = 129;
+// 'C:\' and the name as typed.
+constexpr std::size_t MaxNameLength = 129;
 
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
@@ -51,8 +53,12 @@ std::vector<Component> splitPath(const std::string& path, bool typed) {
 }
 
 // The directory entry that a typed name part stands for: the exact spelling if there is one,
-// otherwise the first case variant in byte order, otherwise the typed spelling (a new file).
+// otherwise the first case variant in byte order, otherwise the typed spelling (a new file). The
+// exact spelling wins anyway, so the directory is listed only when it is missing.
 std::string hostSpelling(Host& host, const std::string& directory, const std::string& part) {
+    FileStatus status;
+    if (host.statusOf((directory == "/" ? "" : directory) + "/" + part, status) == HostFault::None)
+        return part;
     std::vector<std::string> names;
     if (host.listDirectory(directory, names) != HostFault::None) return part;
     const Text key = upperText(part);
@@ -75,17 +81,13 @@ bool parentIsDirectory(Host& host, const std::string& hostPath) {
            status.isDirectory;
 }
 
-int openFaultNumber(Host& host, HostFault fault, const std::string& hostPath) {
-    switch (fault) {
-        case HostFault::NotFound:
-            return parentIsDirectory(host, hostPath) ? ErrFileNotFound : ErrPathNotFound;
-        case HostFault::PathNotFound: return ErrPathNotFound;
-        case HostFault::Locked:
-        case HostFault::ReadOnly: return ErrPermissionDenied;
-        case HostFault::AccessDenied:
-        case HostFault::IsDirectory: return ErrPathFileAccess;
-        default: return 0;
-    }
+FileIdentity identityOf(const FileStatus& status) { return {status.device, status.inode}; }
+
+// A missing file whose directory is missing too is a path not found.
+HostFault withMissingDirectory(Host& host, HostFault fault, const std::string& hostPath) {
+    return fault == HostFault::NotFound && !parentIsDirectory(host, hostPath)
+               ? HostFault::PathNotFound
+               : fault;
 }
 
 }  // namespace
@@ -105,15 +107,31 @@ OpenFiles::OpenFiles(Host& host) : host_(host) {}
 
 OpenFiles::~OpenFiles() = default;
 
-// A built-in device: no name, no identity.
-OpenFiles::OpenFile& OpenFiles::addDevice() {
-    files_.emplace_back();
-    return files_.back();
+bool OpenFiles::reachesOpenFile(const Text& fullName,
+                                const std::optional<FileIdentity>& identity) const {
+    for (const OpenFile& file : files_) {
+        if (!file.isOpen()) continue;
+        if ((!fullName.empty() && file.fullName == fullName) ||
+            (identity && file.identity == identity))
+            return true;
+    }
+    return false;
 }
 
-// A file just opened. A directory is no file to read or write; the identity of the file tells
-// the same file under another name.
-OpenFiles::OpenFile& OpenFiles::addFile(const ResolvedName& name, FileHandle handle) {
+// A built-in device on a standard stream: no name; but a stream redirected to a regular file is
+// that file for the same-file rule.
+OpenFiles::OpenFile OpenFiles::standardStream(FileHandle stream) {
+    OpenFile file;
+    file.target = TextWriter::Target::Device;
+    FileStatus status;
+    if (host_.statusOfHandle(stream, status) == HostFault::None && status.isRegularFile)
+        file.identity = identityOf(status);
+    return file;
+}
+
+// A file just opened, as the handle tells it (not the path, which may name another file by now).
+// A directory is no file to read or write.
+OpenFiles::OpenFile OpenFiles::openedFile(const ResolvedName& name, FileHandle handle) {
     FileStatus status;
     if (host_.statusOfHandle(handle, status) != HostFault::None || status.isDirectory) {
         host_.closeFile(handle);
@@ -121,12 +139,11 @@ OpenFiles::OpenFile& OpenFiles::addFile(const ResolvedName& name, FileHandle han
     }
     OpenFile file;
     file.fullName = name.fullName;
-    file.hasIdentity = true;
-    file.device = status.device;
-    file.inode = status.inode;
-    file.isCharDevice = status.isCharDevice;
-    files_.push_back(std::move(file));
-    return files_.back();
+    file.identity = identityOf(status);
+    file.target = status.isCharDevice ? TextWriter::Target::Device
+                  : status.isPipe     ? TextWriter::Target::Stream
+                                      : TextWriter::Target::DiskFile;
+    return file;
 }
 
 ResolvedName resolveName(Host& host, const Text& typedName, BadName* why) {
@@ -143,16 +160,24 @@ ResolvedName resolveName(Host& host, const Text& typedName, BadName* why) {
         if (current.empty() || current[0] != '/') raiseRunError(ErrPathNotFound);
         parts = splitPath(current, false);
     }
+    // The typed parts alone, for the length: where the user stands does not count, and a '..'
+    // that climbs out of the working directory stays a part.
+    std::vector<std::string> typedParts;
     for (Component& part : splitPath(rest, true)) {
         if (part.text == ".") continue;
         if (part.text == "..") {
             if (parts.empty()) refuseName(why, NameFault::AboveRoot, part.text);
             parts.pop_back();
+            if (!typedParts.empty() && typedParts.back() != "..")
+                typedParts.pop_back();
+            else
+                typedParts.push_back(part.text);
             continue;
         }
         if (part.text[0] == '.') refuseName(why, NameFault::LeadingPoint, part.text);
         if (std::count(part.text.begin(), part.text.end(), '.') > 1)
             refuseName(why, NameFault::SecondPoint, part.text);
+        typedParts.push_back(part.text);
         parts.push_back(std::move(part));
     }
 
@@ -162,8 +187,12 @@ ResolvedName resolveName(Host& host, const Text& typedName, BadName* why) {
         if (i > 0) name.fullName += '\\';
         name.fullName += upperText(parts[i].text);
     }
-    if (name.fullName.size() > MaxFullNameLength)
-        refuseName(why, NameFault::TooLong, name.fullName);
+    Text counted = "C:\\";
+    for (std::size_t i = 0; i < typedParts.size(); ++i) {
+        if (i > 0) counted += '\\';
+        counted += typedParts[i];
+    }
+    if (counted.size() > MaxNameLength) refuseName(why, NameFault::TooLong, counted);
 
     for (const Component& part : parts) {
         const std::string directory = name.hostPath.empty() ? "/" : name.hostPath;
@@ -179,7 +208,8 @@ TextReader& OpenFiles::openReader(const Text& typedName) {
     switch (builtInDevice(typedName)) {
         case Device::Keyboard:
         case Device::Console: {
-            OpenFile& file = addDevice();
+            files_.push_back(standardStream(host_.standardInput()));
+            OpenFile& file = files_.back();
             file.reader = std::make_unique<TextReader>(host_, host_.standardInput(), true, false);
             return *file.reader;
         }
@@ -189,12 +219,14 @@ TextReader& OpenFiles::openReader(const Text& typedName) {
     }
     const ResolvedName name = resolveName(host_, typedName);
     FileHandle handle;
-    if (HostFault fault = host_.openForReading(name.hostPath, handle); fault != HostFault::None) {
-        const int number = openFaultNumber(host_, fault, name.hostPath);
-        raiseRunError(number != 0 ? number : ErrFileNotFound);
-    }
-    OpenFile& file = addFile(name, handle);
-    file.reader = std::make_unique<TextReader>(host_, handle, file.isCharDevice);
+    const HostFault fault = host_.openForReading(name.hostPath, handle);
+    if (fault != HostFault::None)
+        raiseRunError(errorNumberOf(withMissingDirectory(host_, fault, name.hostPath),
+                                    FileStep::OpenInput));
+    files_.push_back(openedFile(name, handle));
+    OpenFile& file = files_.back();
+    file.reader = std::make_unique<TextReader>(host_, handle,
+                                               file.target == TextWriter::Target::Device);
     return *file.reader;
 }
 
@@ -203,8 +235,13 @@ TextWriter& OpenFiles::openWriter(const Text& typedName) {
     switch (builtInDevice(typedName)) {
         case Device::Screen:
         case Device::Console: {
-            OpenFile& file = addDevice();
-            file.writer = std::make_unique<TextWriter>(host_, host_.standardOutput(), true, false);
+            OpenFile screen = standardStream(host_.standardOutput());
+            if (screen.identity && reachesOpenFile({}, screen.identity))
+                raiseRunError(ErrFileAlreadyOpen);
+            files_.push_back(std::move(screen));
+            OpenFile& file = files_.back();
+            file.writer = std::make_unique<TextWriter>(host_, host_.standardOutput(),
+                                                       TextWriter::Target::Device, false);
             return *file.writer;
         }
         case Device::Keyboard:
@@ -212,51 +249,39 @@ TextWriter& OpenFiles::openWriter(const Text& typedName) {
         case Device::None: break;
     }
     const ResolvedName name = resolveName(host_, typedName);
-    Host& host = host_;
 
     // The same file under another name (a link, another spelling) is the same file too.
     FileStatus existing;
-    const bool exists = host.statusOf(name.hostPath, existing) == HostFault::None;
-    for (const OpenFile& file : files_) {
-        if (!file.isOpen()) continue;
-        if ((!file.fullName.empty() && file.fullName == name.fullName) ||
-            (exists && file.hasIdentity && file.device == existing.device &&
-             file.inode == existing.inode))
-            raiseRunError(ErrFileAlreadyOpen);
-    }
+    const bool exists = host_.statusOf(name.hostPath, existing) == HostFault::None;
+    if (reachesOpenFile(name.fullName,
+                        exists ? std::optional(identityOf(existing)) : std::nullopt))
+        raiseRunError(ErrFileAlreadyOpen);
     if (exists && existing.isDirectory) raiseRunError(ErrPathFileAccess);
     // A file marked read-only stays unwritten even for a user whom the system would let write it.
     if (exists && !existing.isCharDevice && !existing.anyWriteBit)
         raiseRunError(ErrPathFileAccess);
 
     FileHandle handle;
-    HostFault fault = host.openForWriting(name.hostPath, handle);
+    HostFault fault = host_.openForWriting(name.hostPath, handle);
     if (fault == HostFault::NotFound) {
-        if (!parentIsDirectory(host, name.hostPath)) raiseRunError(ErrPathNotFound);
-        switch (host.createFile(name.hostPath)) {
-            case HostFault::None: break;
-            case HostFault::AccessDenied: raiseRunError(ErrPathFileAccess);
-            case HostFault::ReadOnly:
-            case HostFault::Locked: raiseRunError(ErrPermissionDenied);
-            case HostFault::PathNotFound: raiseRunError(ErrPathNotFound);
-            default: raiseRunError(ErrTooManyFiles);
-        }
-        switch (fault = host.openForWriting(name.hostPath, handle)) {
-            case HostFault::None: break;
-            case HostFault::NotFound: raiseRunError(ErrFileNotFound);
-            case HostFault::Locked:
-            case HostFault::ReadOnly: raiseRunError(ErrPermissionDenied);
-            case HostFault::AccessDenied:
-            case HostFault::IsDirectory: raiseRunError(ErrPathFileAccess);
-            default: raiseRunError(ErrTooManyFiles);
-        }
+        if (!parentIsDirectory(host_, name.hostPath)) raiseRunError(ErrPathNotFound);
+        if (const int number = errorNumberOf(host_.createFile(name.hostPath),
+                                             FileStep::CreateOutput))
+            raiseRunError(number);
+        fault = host_.openForWriting(name.hostPath, handle);
     }
-    if (fault != HostFault::None) {
-        const int number = openFaultNumber(host, fault, name.hostPath);
-        raiseRunError(number != 0 ? number : ErrTooManyFiles);
+    if (const int number = errorNumberOf(fault, FileStep::OpenOutput)) raiseRunError(number);
+
+    // The name was checked before opening; what was opened is checked again, since a link put in
+    // its place meanwhile would reach an input.
+    OpenFile opened = openedFile(name, handle);
+    if (reachesOpenFile({}, opened.identity)) {
+        host_.closeFile(handle);
+        raiseRunError(ErrFileAlreadyOpen);
     }
-    OpenFile& file = addFile(name, handle);
-    file.writer = std::make_unique<TextWriter>(host, handle, file.isCharDevice);
+    files_.push_back(std::move(opened));
+    OpenFile& file = files_.back();
+    file.writer = std::make_unique<TextWriter>(host_, handle, file.target);
     return *file.writer;
 }
 

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "host/host.h"
@@ -39,12 +40,22 @@ struct BadName {
 };
 
 // Resolves a file name as typed; RunError 64 for a name that breaks the rules (why, when given,
-// tells which rule), 68 for another drive, 76 when the working directory cannot be told.
+// tells which rule), 68 for another drive, 76 when the working directory cannot be told. The name
+// may be 129 characters long, counted as 'C:\' and the typed name's parts joined by '\', after
+// '.' and '..' are applied among them (a '..' that climbs out of the working directory stays);
+// where the user stands does not count.
 ResolvedName resolveName(Host& host, const Text& typedName, BadName* why = nullptr);
 
 // The names that stand for a device of the system rather than a file, whatever follows the colon.
 enum class Device { None, Keyboard, Screen, Console, Unserved };
 Device builtInDevice(const Text& name);
+
+// What tells one file from another, whatever its names: its device and inode.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
 
 // The files of one run. Every file it opens stays open, and the reader or writer it returned
 // stays valid, until closeAll or the end of the OpenFiles.
@@ -58,14 +69,17 @@ public:
     Host& host() { return host_; }
 
     // Opens an existing file for reading. RunError 52 for an empty name, 64, 68, 76 as
-    // resolveName, 76 for a missing directory, 53 for a missing file, 75 for a directory or a
-    // refusal, 70 for a lock. KYBD: and CONS: read the standard input as a device.
+    // resolveName, 76 for a missing directory, 53 for a missing file, 75 for a directory, a socket
+    // or a refusal, 70 for a lock. KYBD: and CONS: read the standard input as a device. A pipe or
+    // FIFO is read as a disk file.
     TextReader& openReader(const Text& typedName);
 
-    // Opens the output file for writing, creating it empty when it is missing, without cutting it
-    // (its old content goes at the first transfer). RunError 55 when the name reaches a file that
-    // is open already, 75 for a directory or a file without write permission, 67 when it cannot be
-    // made, and the errors of openReader. SCRN: and CONS: write to the standard output as a device.
+    // Opens the output file for writing, creating it empty when it is missing (through a dangling
+    // symbolic link, its target), without cutting it (its old content goes at the first transfer).
+    // RunError 55 when the name, or the file opened, is an open file already (a standard stream
+    // redirected to a file is that file), 75 for a directory or a file without write permission,
+    // 67 when it cannot be made, and the errors of openReader. SCRN: and CONS: write to the
+    // standard output as a device; a pipe or FIFO is written as a disk file but never cut.
     TextWriter& openWriter(const Text& typedName);
 
     // Closes every open file, writers first transferring what they hold; a failure closes the file
@@ -79,18 +93,18 @@ public:
 private:
     struct OpenFile {
         Text fullName;  // empty for a built-in device
-        bool hasIdentity = false;
-        std::uint64_t device = 0;
-        std::uint64_t inode = 0;
-        bool isCharDevice = false;  // read and written byte-exact, without a Ctrl-Z end or a cut
+        std::optional<FileIdentity> identity;
+        // How it is written; a reader of a device reads byte-exact, without a Ctrl-Z end.
+        TextWriter::Target target = TextWriter::Target::DiskFile;
         std::unique_ptr<TextReader> reader;
         std::unique_ptr<TextWriter> writer;
 
         bool isOpen() const { return reader ? reader->isOpen() : writer && writer->isOpen(); }
     };
 
-    OpenFile& addDevice();
-    OpenFile& addFile(const ResolvedName& name, FileHandle handle);
+    bool reachesOpenFile(const Text& fullName, const std::optional<FileIdentity>& identity) const;
+    OpenFile standardStream(FileHandle stream);
+    OpenFile openedFile(const ResolvedName& name, FileHandle handle);
 
     Host& host_;
     std::vector<OpenFile> files_;

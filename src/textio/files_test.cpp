@@ -208,23 +208,49 @@ TEST_F(FilesTest, OrdinaryCharactersAreNoBadFileNames) {
     }
 }
 
-TEST_F(FilesTest, ResolvedNameMayHold129CharactersNotMore) {
-    // "C:\HOME\USER\" holds 13 characters.
-    const Text fits(129 - 13, 'n');
-    const Text tooLong(130 - 13, 'n');
-    EXPECT_EQ(resolveName(fits).fullName.size(), 129u);
-    EXPECT_EQ(runErrorOf([&] { openWriter(fits); }), 0);
-    EXPECT_TRUE(host.exists("/home/user/" + fits));
-    EXPECT_EQ(runErrorOf([&] { openWriter(tooLong); }), 64);
-    EXPECT_FALSE(host.exists("/home/user/" + tooLong));
-    // It is the resolved name that counts, not the name as typed.
-    EXPECT_EQ(runErrorOf([&] { openReader(tooLong + "\\..\\results.dat"); }), 0);
-    // The working directory counts too.
-    startOver();
-    host.workingDirectoryPath = "/" + std::string(120, 'w');
-    host.addDirectory(host.workingDirectoryPath);
-    EXPECT_EQ(runErrorOf([&] { openWriter("abcde"); }), 0);    // 3 + 120 + 1 + 5 = 129
-    EXPECT_EQ(runErrorOf([&] { openWriter("abcdef"); }), 64);  // 130
+// The length is that of 'C:\' and the typed parts, '.' and '..' applied among them: 129 at most.
+TEST_F(FilesTest, NameAsTypedMayHold129CharactersWhereverTheUserStands) {
+    auto n = [](std::size_t count) { return Text(count, 'n'); };
+    struct Case {
+        Text typed;
+        int number;
+    };
+    const Case cases[] = {
+        {n(126), 0},  // C:\ and 126
+        {n(127), 64},
+        {"sub\\" + n(122), 0},  // C:\SUB\ and 122
+        {"sub\\" + n(123), 64},
+        {".\\sub\\.\\" + n(122), 0},          // '.' counts nothing
+        {n(127) + "\\..\\results.dat", 0},    // nor does a part that '..' takes back
+        {"..\\user\\" + n(118), 0},           // a '..' out of the working directory stays
+        {"..\\user\\" + n(119), 64},
+        {"sub\\..\\..\\user\\" + n(118), 0},  // C:\..\USER\ and 118
+        {"sub\\..\\..\\user\\" + n(119), 64},
+        {"\\home\\user\\" + n(116), 0},  // an absolute name counts whole
+        {"\\home\\user\\" + n(117), 64},
+        {"C:\\home\\user\\" + n(116), 0},
+        {"C:\\home\\user\\" + n(117), 64},
+        {"C:" + n(126), 0},  // relative to where the user stands
+        {"C:" + n(127), 64},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        startOver();
+        const auto before = tree();
+        EXPECT_EQ(runErrorOf([&] { openWriter(c.typed); }), c.number);
+        if (c.number != 0) {
+            EXPECT_EQ(tree(), before);
+        }
+    }
+    // In a working directory of 121 characters, the same.
+    for (const Case& c : {Case{n(126), 0}, Case{n(127), 64}, Case{"..\\" + n(123), 0},
+                          Case{"..\\" + n(124), 64}}) {
+        SCOPED_TRACE(c.typed);
+        startOver();
+        host.workingDirectoryPath = "/" + std::string(120, 'w');
+        host.addDirectory(host.workingDirectoryPath);
+        EXPECT_EQ(runErrorOf([&] { openWriter(c.typed); }), c.number);
+    }
 }
 
 TEST_F(FilesTest, OtherDrivesAreUnavailable) {
@@ -298,6 +324,152 @@ TEST_F(FilesTest, ScreenWritesToTheStandardOutputByteByByte) {
     closeAll();
     EXPECT_EQ(host.console, "ab\r\n");
     EXPECT_EQ(tree(), before);  // no file of that name is made
+}
+
+// A device name on a standard stream that the shell redirected to a file opens that file.
+TEST_F(FilesTest, StandardStreamRedirectedToAFileTakesPartInTheSameFileRule) {
+    struct Case {
+        const char* name;
+        std::string input;   // the file standard input reads, or "" for a terminal
+        std::string output;  // the file standard output appends to, or ""
+        Text reader;
+        Text writer;
+        int number;
+    };
+    const std::string results = "/home/user/Results.DAT";
+    const std::string cal = "/home/user/cal.dat";
+    const Case cases[] = {
+        {"keyboard from the output file", results, "", "KYBD:", "results.dat", 55},
+        {"console from the output file", cal, "", "CONS:", ".\\CAL.DAT", 55},
+        {"screen into the input file", "", results, "results.dat", "SCRN:", 55},
+        {"console in and out on one file", results, results, "CONS:", "CONS:", 55},
+        {"keyboard from another file", cal, "", "KYBD:", "results.dat", 0},
+        {"screen into another file", "", cal, "results.dat", "SCRN:", 0},
+        {"keyboard from a terminal", "", "", "KYBD:", "results.dat", 0},
+        {"keyboard from a pipe, written as the output", "/home/user/fifo", "", "KYBD:", "fifo", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startOver();
+        host.addPipe("/home/user/fifo");
+        host.standardInputPath = c.input;
+        host.standardOutputPath = c.output;
+        // A file that must keep its content: the redirected input, or the file read.
+        const std::string read = !c.input.empty() ? c.input : c.reader == "KYBD:" ? cal : results;
+        const std::string content = host.contentOf(read);
+        const auto before = tree();
+        openReader(c.reader);
+        EXPECT_EQ(runErrorOf([&] { openWriter(c.writer); }), c.number);
+        closeAll();
+        if (c.number != 0) {
+            EXPECT_EQ(tree(), before);
+        }
+        EXPECT_EQ(host.contentOf(read), content);
+        EXPECT_EQ(host.openHandles(), 0);
+    }
+}
+
+// The check of the name comes before the opening; another process may put a link in the name's
+// place in between. The file that was opened is checked again before anything is cut.
+TEST_F(FilesTest, OutputThatBecomesALinkToAnInputBeforeItIsOpenedIsAlreadyOpen) {
+    struct Case {
+        const char* name;
+        bool outputExists;
+        int swapAtOpen;  // the open call of the output at which the link appears
+        std::string target;
+        int number;
+    };
+    const Case cases[] = {
+        {"existing output", true, 1, "/home/user/Results.DAT", 55},
+        {"missing output, after its creation", false, 2, "/home/user/cal.dat", 55},
+        {"a link to a file that is no input", true, 1, "/home/other/x.dat", 0},
+    };
+    const std::string out = "/home/user/out.txt";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startOver();
+        if (c.outputExists) host.addFile(out, "old");
+        int opens = 0;
+        host.beforeOpen = [&](const std::string& path) {
+            if (path == out && ++opens == c.swapAtOpen) {
+                host.remove(out);
+                host.addLink(out, c.target);
+            }
+        };
+        openReader("results.dat");
+        openReader("cal.dat");
+        EXPECT_EQ(runErrorOf([&] { openWriter("out.txt"); }), c.number);
+        EXPECT_EQ(host.openHandles(), c.number == 0 ? 3 : 2);
+        closeAll();
+        EXPECT_EQ(host.contentOf("/home/user/Results.DAT"), "results\r\n");
+        EXPECT_EQ(host.contentOf("/home/user/cal.dat"), "cal\r\n");
+        if (c.number != 0) {
+            EXPECT_TRUE(host.writeSizes.empty());
+        } else {
+            EXPECT_EQ(host.contentOf(c.target), "");  // opened, and cut at closing
+        }
+    }
+}
+
+TEST_F(FilesTest, PipeIsWrittenAsADiskFileButNeverCutAndReadAsADiskFile) {
+    host.addPipe("/home/user/out.fifo", "read before ");
+    host.addPipe("/home/user/in.fifo",
+                 "ab\x1A"
+                 "cd");
+    TextReader& in = openReader("IN.FIFO");
+    EXPECT_EQ(in.readLine(), "ab");  // a Ctrl-Z ends its data, as on a disk file
+    EXPECT_TRUE(in.atEnd());
+    TextWriter& out = openWriter("out.fifo");
+    const std::string table = std::string(600, 't') + "\x1A" + std::string(99, 'u');
+    out.writeText(table);
+    closeAll();
+    EXPECT_EQ(host.contentOf("/home/user/out.fifo"), "read before " + table);
+    EXPECT_EQ(host.writeSizes, (std::vector<std::size_t>{512, 188}));
+    EXPECT_EQ(host.openHandles(), 0);
+}
+
+TEST_F(FilesTest, SocketCannotBeOpened) {
+    host.addSocket("/home/user/sock");
+    const auto before = tree();
+    EXPECT_EQ(runErrorOf([&] { openReader("sock"); }), 75);
+    EXPECT_EQ(runErrorOf([&] { openWriter("sock"); }), 75);
+    EXPECT_EQ(tree(), before);
+    EXPECT_EQ(host.openHandles(), 0);
+}
+
+// As shell redirection does: the file a dangling symbolic link points to is made.
+TEST_F(FilesTest, DanglingLinkAsOutputMakesItsTarget) {
+    struct Case {
+        const char* name;
+        std::string target;
+        int number;
+    };
+    const Case cases[] = {
+        {"a target beside it", "/home/user/made.txt", 0},
+        {"a target in another directory", "/home/other/Made.Txt", 0},
+        {"through a second link", "/home/user/chain", 0},
+        {"a target in a missing directory", "/home/user/nodir/made.txt", 76},
+        {"a target below a file", "/home/user/cal.dat/made.txt", 76},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startOver();
+        host.addLink("/home/user/chain", "/home/other/end.txt");
+        host.addLink("/home/user/out.txt", c.target);
+        const auto before = tree();
+        EXPECT_EQ(runErrorOf([&] {
+                      openWriter("OUT.TXT").writeText("table");
+                      closeAll();
+                  }),
+                  c.number);
+        if (c.number == 0) {
+            EXPECT_EQ(host.contentOf("/home/user/out.txt"), "table");
+            EXPECT_EQ(host.contentOf(c.target), "table");
+        } else {
+            EXPECT_EQ(tree(), before);
+        }
+        EXPECT_EQ(host.openHandles(), 0);
+    }
 }
 
 TEST_F(FilesTest, TwoReadersMayShareOneFile) {
@@ -416,7 +588,8 @@ TEST_F(FilesTest, OutputDeviceIsWrittenAsADevice) {
         "b");
     out.endLine();
     closeAll();
-    EXPECT_EQ(host.console, "ab\r\n");
+    EXPECT_EQ(host.contentOf("/dev/aux"), "ab\r\n");
+    EXPECT_TRUE(host.console.empty());
     EXPECT_EQ(host.writeSizes, (std::vector<std::size_t>{1, 1, 1, 1}));
 }
 

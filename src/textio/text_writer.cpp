@@ -1,5 +1,6 @@
 #include "textio/text_writer.h"
 
+#include "textio/host_faults.h"
 #include "textio/run_error.h"
 
 namespace torvel {
@@ -12,14 +13,14 @@ constexpr char CtrlZ = 0x1A;
 
 TextWriter::TextWriter(Host& host) : host_(host), console_(true) {}
 
-TextWriter::TextWriter(Host& host, FileHandle handle, bool device, bool ownsHandle)
+TextWriter::TextWriter(Host& host, FileHandle handle, Target target, bool ownsHandle)
     : host_(host),
       console_(false),
       handle_(handle),
-      device_(device),
+      device_(target == Target::Device),
       ownsHandle_(ownsHandle),
-      cutPending_(!device),
-      buffer_(device ? 1 : FileBufferSize) {}
+      cutPending_(target == Target::DiskFile),
+      buffer_(target == Target::Device ? 1 : FileBufferSize) {}
 
 TextWriter::~TextWriter() {
     if (open_ && ownsHandle_) host_.closeFile(handle_);
@@ -59,14 +60,8 @@ void TextWriter::failTransfer(HostFault fault, bool shortWrite) {
     fill_ = 0;
     if (ownsHandle_) host_.closeFile(handle_);
     // A write that stored too few bytes without a reason is a full disk.
-    raiseRunError(faultNumber(shortWrite && fault == HostFault::None ? HostFault::NoSpace : fault));
-}
-
-int TextWriter::faultNumber(HostFault fault) const {
-    if (fault == HostFault::Locked || fault == HostFault::ReadOnly) return ErrPermissionDenied;
-    // A hardware error is a device error on a disk file too.
-    if (device_ || fault == HostFault::Io) return ErrDeviceIO;
-    return fault == HostFault::NoSpace ? ErrDiskFull : ErrPathFileAccess;
+    if (shortWrite && fault == HostFault::None) fault = HostFault::NoSpace;
+    raiseRunError(errorNumberOf(fault, FileStep::Write, device_));
 }
 
 void TextWriter::close() {
@@ -76,7 +71,7 @@ void TextWriter::close() {
     if (!ownsHandle_) return;
     // Some file systems report a failed write-back only at closing.
     if (HostFault fault = host_.closeFile(handle_); fault != HostFault::None)
-        raiseRunError(faultNumber(fault));
+        raiseRunError(errorNumberOf(fault, FileStep::Write, device_));
 }
 
 }  // namespace torvel

@@ -2,11 +2,11 @@
 //
 // The file writer gathers bytes in a 512-byte buffer and hands the system one block per full
 // buffer, and a last short block when it is closed. Until its first transfer the file keeps its
-// old content (cut pending); that transfer cuts it to length 0 first. On a character device the
-// buffer holds one byte, nothing is cut, and a Ctrl-Z is never passed on. The console writer
-// passes every byte at once. A refused or short transfer closes the file and raises a RunError:
-// 61 on a disk file that stored too few bytes, 57 on a device or for a hardware error, 70 or 75
-// for a refused write.
+// old content (cut pending); that transfer cuts it to length 0 first. A stream (a pipe or FIFO)
+// is written exactly as a disk file, but never cut. On a character device the buffer holds one
+// byte, nothing is cut, and a Ctrl-Z is never passed on. The console writer passes every byte at
+// once. A refused or short transfer closes the file and raises a RunError: 61 on a disk file that
+// stored too few bytes, 57 on a device or for a hardware error, 70 or 75 for a refused write.
 #pragma once
 
 #include <cstddef>
@@ -22,10 +22,15 @@ inline constexpr std::size_t FileBufferSize = 512;
 
 class TextWriter {
 public:
+    enum class Target { DiskFile, Stream, Device };
+
     // The console writer.
     explicit TextWriter(Host& host);
-    // A file writer on an open handle; a device writer when device is set.
-    TextWriter(Host& host, FileHandle handle, bool device, bool ownsHandle = true);
+    // A file writer on an open handle.
+    TextWriter(Host& host, FileHandle handle, Target target, bool ownsHandle = true);
+    // A file writer on a disk file, or a device writer when device is set.
+    TextWriter(Host& host, FileHandle handle, bool device, bool ownsHandle = true)
+        : TextWriter(host, handle, device ? Target::Device : Target::DiskFile, ownsHandle) {}
     TextWriter(const TextWriter&) = delete;
     TextWriter& operator=(const TextWriter&) = delete;
     ~TextWriter();
@@ -41,7 +46,6 @@ public:
 private:
     void transfer();
     [[noreturn]] void failTransfer(HostFault fault, bool shortWrite);
-    int faultNumber(HostFault fault) const;
 
     Host& host_;
     bool console_;

@@ -30,12 +30,12 @@ class TextWriterTest : public ::testing::Test {
 protected:
     TextWriter& openFile(const std::string& oldContent = "") {
         host.addFile(OutPath, oldContent);
-        return openOn(OutPath, false);
+        return openOn(OutPath, TextWriter::Target::DiskFile);
     }
 
     TextWriter& openDevice() {
         host.addDevice(DevicePath);
-        return openOn(DevicePath, true);
+        return openOn(DevicePath, TextWriter::Target::Device);
     }
 
     // A new host for the next case; the writer on the old one goes first.
@@ -44,10 +44,10 @@ protected:
         host = MemoryHost();
     }
 
-    TextWriter& openOn(const std::string& path, bool device) {
+    TextWriter& openOn(const std::string& path, TextWriter::Target target) {
         FileHandle handle;
         EXPECT_EQ(host.openForWriting(path, handle), HostFault::None);
-        writer = std::make_unique<TextWriter>(host, handle, device);
+        writer = std::make_unique<TextWriter>(host, handle, target);
         return *writer;
     }
 
@@ -151,14 +151,39 @@ TEST_F(TextWriterTest, DeviceGetsEveryByteAtOnceOneByteAWriteWithoutCtrlZ) {
     out.writeText(
         "a\x1A"
         "b");
-    EXPECT_EQ(host.console, "ab");  // before any close
+    EXPECT_EQ(host.contentOf(DevicePath), "ab");  // before any close
     out.writeText("\x1A");
     out.endLine();
-    EXPECT_EQ(host.console, "ab\r\n");
+    EXPECT_EQ(host.contentOf(DevicePath), "ab\r\n");
     EXPECT_EQ(host.writeSizes, (Sizes{1, 1, 1, 1}));
     out.close();
     EXPECT_EQ(host.writeSizes, (Sizes{1, 1, 1, 1}));
     EXPECT_EQ(host.openHandles(), 0);
+}
+
+// A pipe or FIFO: the blocks of a disk file, a Ctrl-Z passes, and no cut (which a pipe refuses).
+TEST_F(TextWriterTest, StreamIsWrittenAsADiskFileButNeverCut) {
+    const std::string pipe = "/home/user/out.fifo";
+    const std::string bytes = patternBytes(600) + "\x1A" + patternBytes(399);
+    for (const std::size_t failAt : {std::size_t{0}, std::size_t{700}, std::size_t{2000}}) {
+        SCOPED_TRACE(failAt);
+        startOver();
+        host.addPipe(pipe, "taken earlier ");
+        if (failAt < bytes.size()) {
+            host.writeFaults[pipe] = HostFault::Other;  // as a broken pipe
+            host.writeFaultAtByte[pipe] = failAt;
+        }
+        TextWriter& out = openOn(pipe, TextWriter::Target::Stream);
+        const int number = runErrorOf([&] {
+            out.writeText(bytes);
+            EXPECT_EQ(host.writeSizes, Sizes{512});
+            out.close();
+        });
+        const std::size_t stored = std::min(failAt, bytes.size());
+        EXPECT_EQ(number, failAt < bytes.size() ? 75 : 0);
+        EXPECT_EQ(host.contentOf(pipe), "taken earlier " + bytes.substr(0, stored));
+        EXPECT_EQ(host.openHandles(), 0);
+    }
 }
 
 TEST_F(TextWriterTest, ConsoleWriterPassesEachTextAtOnce) {
@@ -237,7 +262,7 @@ TEST_F(TextWriterTest, FailedDeviceWriteIsADeviceError) {
         out.writeText("ab");
         host.writeFaults[DevicePath] = fault;
         EXPECT_EQ(runErrorOf([&] { out.writeText("c"); }), 57);
-        EXPECT_EQ(host.console, "ab");
+        EXPECT_EQ(host.contentOf(DevicePath), "ab");
         EXPECT_EQ(host.openHandles(), 0);
     }
 }
