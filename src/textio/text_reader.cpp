@@ -1,5 +1,7 @@
 #include "textio/text_reader.h"
 
+#include <string_view>
+
 #include "textio/number_scan.h"
 #include "textio/run_error.h"
 
@@ -12,11 +14,34 @@ int readFaultNumber(HostFault fault, bool device) {
     return device ? ErrDeviceIO : ErrPathFileAccess;
 }
 
+// Gathers a line or a text field.
+struct TextSink {
+    Text& text;
+    void put(char c) { text.push_back(c); }
+};
+
 }  // namespace
 
-TextReader::TextReader(Host& host, FileHandle handle, bool device, bool ownsHandle)
+// What the scanner looks at of a numeric field gathered byte by byte: the bytes behind its
+// leading skip, as far as they decide the value. Nothing is kept of the rest, however long.
+struct TextReader::NumericField {
+    bool skipping = true;
+    std::size_t size = 0;
+    char bytes[NumberDecidingBytes];
+
+    void put(char c) {
+        if (skipping && isLeadingSkip(c)) return;
+        skipping = false;
+        if (size < NumberDecidingBytes) bytes[size++] = c;
+    }
+};
+
+TextReader::TextReader(Host& host, FileHandle handle, bool device, bool ownsHandle,
+                       std::size_t textLimit)
     : host_(host), handle_(handle), device_(device), ownsHandle_(ownsHandle),
-      buffer_(ReadBlockSize) {}
+      textLimit_(textLimit), buffer_(std::make_unique_for_overwrite<char[]>(ReadBlockSize + 1)) {
+    buffer_[0] = '\0';
+}
 
 TextReader::~TextReader() {
     if (open_ && ownsHandle_) host_.closeFile(handle_);
@@ -37,14 +62,17 @@ void TextReader::failRead(HostFault fault) {
     raiseRunError(readFaultNumber(fault, device_));
 }
 
+void TextReader::Budget::overrun() { raiseRunError(ErrOutOfStringSpace); }
+
 // At the end of the buffer, at a Ctrl-Z, or at the end of data.
 int TextReader::nextByteSlow() {
     if (atEndFlag_) return EndOfData;
     if (position_ == filled_) {
         consumedBefore_ += filled_;
         position_ = filled_ = 0;
+        buffer_[0] = '\0';
         std::size_t got = 0;
-        if (HostFault fault = host_.readFile(handle_, buffer_.data(), buffer_.size(), got);
+        if (HostFault fault = host_.readFile(handle_, buffer_.get(), ReadBlockSize, got);
             fault != HostFault::None)
             failRead(fault);
         if (got == 0) {
@@ -52,7 +80,8 @@ int TextReader::nextByteSlow() {
             return EndOfData;
         }
         filled_ = got;
-        if (copy_ != nullptr) copy_->append(buffer_.data(), got);
+        buffer_[got] = '\0';
+        if (copy_ != nullptr) copy_->append(buffer_.get(), got);
     }
     int c = static_cast<unsigned char>(buffer_[position_]);
     if (c == CtrlZ && !device_) {
@@ -64,34 +93,39 @@ int TextReader::nextByteSlow() {
     return c;
 }
 
-// Only ever the byte just read, which is still in the buffer.
-void TextReader::stepBack() { --position_; }
-
 void TextReader::lineEndRule() {
     int c = nextByte();
     if (c != '\n' && c != EndOfData) stepBack();
 }
 
-void TextReader::delimiterRule() {
+void TextReader::delimiterRule(Budget& budget) {
     int c;
-    do {
-        c = nextByte();
-    } while (c == ' ');
+    while ((c = nextByte()) == ' ') budget.take();
     if (c == '\r')
         lineEndRule();
     else if (c != ',' && c != EndOfData)
         stepBack();
 }
 
+// Skips the blanks before a field and gives its first byte.
+int TextReader::firstFieldByte(Budget& budget) {
+    int c;
+    while ((c = nextByte()) == ' ') budget.take();
+    if (c == EndOfData) raiseRunError(ErrInputPastEnd);
+    return c;
+}
+
 // Collects one field or line from its first byte on: what each byte does depends on the column.
-Text TextReader::collect(Column column, int first) {
-    Text bytes;
+// Every byte but those that end it is taken from the budget.
+template <class Sink>
+void TextReader::collect(Column column, int first, Budget& budget, Sink& sink) {
     bool afterLineFeed = false;  // the last byte read for the field was an LF
     for (int c = first; c != EndOfData; c = nextByte()) {
         bool keep = true;
         switch (c) {
             case '\0':
                 // Dropped, but read: a CR after it is no CR right after an LF.
+                budget.take();
                 afterLineFeed = false;
                 continue;
             case '\r':
@@ -101,67 +135,138 @@ Text TextReader::collect(Column column, int first) {
                     break;
                 }
                 lineEndRule();
-                return bytes;
+                return;
             case '\n':
                 keep = column != Column::UnquotedText;
                 break;
             case ',':
-                if (column == Column::Numeric || column == Column::UnquotedText) return bytes;
+                if (column == Column::Numeric || column == Column::UnquotedText) return;
                 break;
             case ' ':
                 if (column == Column::Numeric) {
-                    delimiterRule();
-                    return bytes;
+                    delimiterRule(budget);
+                    return;
                 }
                 break;
             case '"':
                 if (column == Column::QuotedText) {
-                    delimiterRule();
-                    return bytes;
+                    delimiterRule(budget);
+                    return;
                 }
                 break;
             default:
                 break;
         }
+        budget.take();
         afterLineFeed = c == '\n';
-        if (keep) {
-            if (bytes.size() >= MaxTextLength) raiseRunError(ErrOutOfStringSpace);
-            bytes.push_back(static_cast<char>(c));
-        }
+        if (keep) sink.put(static_cast<char>(c));
     }
-    return bytes;
 }
 
 Text TextReader::readLine() {
-    int c = nextByte();
+    Budget budget{textLimit_};
+    const int c = nextByte();
     if (c == EndOfData) raiseRunError(ErrInputPastEnd);
-    return collect(Column::Line, c);
+    Text line;
+    TextSink sink{line};
+    collect(Column::Line, c, budget, sink);
+    return line;
 }
 
-Text TextReader::collectNumericField() {
-    int c;
-    do {
-        c = nextByte();
-    } while (c == ' ');
-    if (c == EndOfData) raiseRunError(ErrInputPastEnd);
-    return collect(Column::Numeric, c);
+namespace {
+
+bool isDigit(char c) { return static_cast<unsigned char>(c) - unsigned{'0'} < 10; }
+
+}  // namespace
+
+// The common numeric field, a plain decimal number that ends in this buffer at a comma, a blank
+// or a CR, read where it stands. It holds no NUL, LF, TAB or Ctrl-Z, so its bytes are exactly
+// what the collection keeps. Consumes nothing and gives false for any other field, and where the
+// rest of the buffer is more than the budget (for the small limits of tests).
+[[gnu::always_inline]] inline bool TextReader::readPlainNumber(PlainNumber& number) {
+    if (filled_ - position_ > textLimit_) return false;
+    const char* const first = buffer_.get() + position_;
+    const char* p = first;
+    while (*p == ' ') ++p;
+    const bool negative = *p == '-';
+    if (*p == '+' || *p == '-') ++p;
+    const char* const digitsStart = p;
+    std::uint64_t digits = 0;
+    for (; isDigit(*p); ++p) digits = digits * 10 + static_cast<unsigned char>(*p - '0');
+    const char* fractionStart = p;
+    const bool point = *p == '.';
+    if (point) {
+        fractionStart = ++p;
+        for (; isDigit(*p); ++p) digits = digits * 10 + static_cast<unsigned char>(*p - '0');
+    }
+    const char ending = *p;
+    if (ending != ',' && ending != '\r' && ending != ' ') return false;
+    const auto fractionDigits = static_cast<int>(p - fractionStart);
+    // With at most 18 digits every digit is kept; the scanner would cut a longer number. So
+    // the number is shorter than the scanner's limit too.
+    if ((p - digitsStart) - (point ? 1 : 0) > MaxKeptDigits) return false;
+    number = {negative, digits, fractionDigits};
+
+    const auto taken = static_cast<std::size_t>(p - first);
+    position_ += taken + 1;
+    if (ending == '\r') {
+        // Behind the data stands the NUL, so an LF seen here is in this buffer.
+        if (p[1] == '\n')
+            ++position_;
+        else
+            lineEndRule();
+    } else if (ending == ' ') {
+        Budget budget{textLimit_ - taken};
+        delimiterRule(budget);
+    }
+    return true;
 }
 
-Int16 TextReader::readInt16() { return roundToInt16(parseNumber(collectNumericField())); }
+double TextReader::readGeneralNumber() {
+    Budget budget{textLimit_};
+    NumericField field;
+    const int first = firstFieldByte(budget);
+    collect(Column::Numeric, first, budget, field);
+    return parseNumber(std::string_view(field.bytes, field.size));
+}
 
-Int32 TextReader::readInt32() { return roundToInt32(parseNumber(collectNumericField())); }
+Int16 TextReader::readInt16() {
+    PlainNumber n;
+    if (!readPlainNumber(n)) return roundToInt16(readGeneralNumber());
+    // A whole number in range needs no rounding.
+    if (n.fractionDigits == 0 && n.digits <= 32767)
+        return static_cast<Int16>(n.negative ? -static_cast<int>(n.digits)
+                                             : static_cast<int>(n.digits));
+    return roundToInt16(plainDecimalValue(n.digits, n.fractionDigits, n.negative));
+}
 
-float TextReader::readSingle() { return roundToSingle(parseNumber(collectNumericField())); }
+Int32 TextReader::readInt32() {
+    PlainNumber n;
+    if (!readPlainNumber(n)) return roundToInt32(readGeneralNumber());
+    if (n.fractionDigits == 0 && n.digits <= 2147483647)
+        return static_cast<Int32>(n.negative ? -static_cast<std::int64_t>(n.digits)
+                                             : static_cast<std::int64_t>(n.digits));
+    return roundToInt32(plainDecimalValue(n.digits, n.fractionDigits, n.negative));
+}
+
+float TextReader::readSingle() {
+    PlainNumber n;
+    if (!readPlainNumber(n)) return roundToSingle(readGeneralNumber());
+    return roundToSingle(plainDecimalValue(n.digits, n.fractionDigits, n.negative));
+}
 
 Text TextReader::readText() {
-    int c;
-    do {
-        c = nextByte();
-    } while (c == ' ');
-    if (c == EndOfData) raiseRunError(ErrInputPastEnd);
-    if (c == '"') return collect(Column::QuotedText, nextByte());
+    Budget budget{textLimit_};
+    const int c = firstFieldByte(budget);
+    Text bytes;
+    TextSink sink{bytes};
+    if (c == '"') {
+        budget.take();
+        collect(Column::QuotedText, nextByte(), budget, sink);
+        return bytes;
+    }
 
-    const Text bytes = collect(Column::UnquotedText, c);
+    collect(Column::UnquotedText, c, budget, sink);
     std::size_t start = bytes.find_first_not_of(" \t\n");
     if (start == Text::npos) return {};
     if (bytes[start] == '"') {
@@ -178,13 +283,18 @@ bool TextReader::readRest() {
     atEndFlag_ = true;
     consumedBefore_ += position_;
     position_ = filled_ = 0;
+    bool complete = true;
     for (;;) {
         std::size_t got = 0;
-        if (host_.readFile(handle_, buffer_.data(), buffer_.size(), got) != HostFault::None)
-            return false;
-        if (got == 0) return true;
-        if (copy_ != nullptr) copy_->append(buffer_.data(), got);
+        if (host_.readFile(handle_, buffer_.get(), ReadBlockSize, got) != HostFault::None) {
+            complete = false;
+            break;
+        }
+        if (got == 0) break;
+        if (copy_ != nullptr) copy_->append(buffer_.get(), got);
     }
+    buffer_[0] = '\0';
+    return complete;
 }
 
 bool TextReader::atEnd() {

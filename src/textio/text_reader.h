@@ -4,26 +4,37 @@
 // delimiter that belongs to it, and leaves everything else for the next read. The data end at the
 // end of the file or at a Ctrl-Z (a device reader knows no Ctrl-Z); once met, the end is final.
 // Every failure raises a RunError: 62 for a read that starts at the end of data, 14 for a line or
-// field too long to hold, 6 and 13 from the number conversions, and 70, 75 or 57 when the system
-// refuses a read (the file is closed first).
+// field that takes too many bytes, 6 and 13 from the number conversions, and 70, 75 or 57 when the
+// system refuses a read (the file is closed first).
+//
+// Every byte that one read skips, drops or keeps counts toward the text limit, the blanks before
+// a field and those of the delimiter rule behind it too; only the bytes that end the line or
+// field do not. So an endless run of blanks, NULs or LFs ends with RunError 14 as an endless line
+// does.
+//
+// A numeric field is scanned once, in place in the read buffer; only a field that is more than a
+// plain decimal number, or that crosses the end of a read block, is gathered byte by byte first.
 #pragma once
 
 #include <cstddef>
-#include <vector>
+#include <cstdint>
+#include <memory>
 
 #include "host/host.h"
 #include "textio/text.h"
 
 namespace torvel {
 
-// The longest line or field a reader holds; longer ones are RunError 14.
+// The most bytes one read may skip, drop or keep; more are RunError 14.
 inline constexpr std::size_t MaxTextLength = std::size_t{64} << 20;
 // How much a reader asks of the system at a time: a whole data set in one or two reads.
 inline constexpr std::size_t ReadBlockSize = std::size_t{64} << 10;
 
 class TextReader {
 public:
-    TextReader(Host& host, FileHandle handle, bool device, bool ownsHandle = true);
+    // textLimit is MaxTextLength but for tests, which show the limit on small inputs.
+    TextReader(Host& host, FileHandle handle, bool device, bool ownsHandle = true,
+               std::size_t textLimit = MaxTextLength);
     TextReader(const TextReader&) = delete;
     TextReader& operator=(const TextReader&) = delete;
     ~TextReader();
@@ -56,6 +67,26 @@ private:
     static constexpr int EndOfData = -1;
     static constexpr int CtrlZ = 0x1A;
 
+    // The bytes one read may still skip, drop or keep.
+    struct Budget {
+        std::size_t left;
+        void take() {
+            if (left == 0) [[unlikely]]
+                overrun();
+            --left;
+        }
+        [[noreturn]] static void overrun();
+    };
+
+    // A plain decimal number, read in place.
+    struct PlainNumber {
+        bool negative;
+        std::uint64_t digits;  // without the point
+        int fractionDigits;    // behind the point
+    };
+    // The bytes of a numeric field that decide its value, gathered one by one.
+    struct NumericField;
+
     // The next byte, or EndOfData; the common case stays inline.
     int nextByte() {
         if (position_ < filled_) {
@@ -68,12 +99,15 @@ private:
         return nextByteSlow();
     }
     int nextByteSlow();
-    void stepBack();
-    Text collect(Column column, int first);
-    Text collectNumericField();
+    void stepBack() { --position_; }  // only ever over the byte just read
     void lineEndRule();
-    void delimiterRule();
-    void failRead(HostFault fault);
+    void delimiterRule(Budget& budget);
+    int firstFieldByte(Budget& budget);
+    template <class Sink>
+    void collect(Column column, int first, Budget& budget, Sink& sink);
+    bool readPlainNumber(PlainNumber& number);
+    double readGeneralNumber();
+    [[noreturn]] void failRead(HostFault fault);
 
     Host& host_;
     FileHandle handle_;
@@ -82,8 +116,11 @@ private:
     bool open_ = true;
     bool atEndFlag_ = false;
     bool failed_ = false;  // a read failed and closed the file
-    std::vector<char> buffer_;
-    std::size_t position_ = 0;  // next byte in buffer_
+    std::size_t textLimit_;
+    // ReadBlockSize bytes filled by the system, then a NUL behind the data, where the scan of a
+    // plain number stops without a bound of its own.
+    std::unique_ptr<char[]> buffer_;
+    std::size_t position_ = 0;        // next byte in buffer_
     std::size_t filled_ = 0;
     std::size_t consumedBefore_ = 0;
     Text* copy_ = nullptr;
