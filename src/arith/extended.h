@@ -14,6 +14,9 @@
 #pragma once
 
 #include <bit>
+#include <cfloat>
+#include <cmath>
+#include <utility>
 #include <cstdint>
 #include <source_location>
 
@@ -21,6 +24,9 @@
 #include "textio/text.h"
 
 namespace torvel {
+
+// The shapes' shortcut through double needs double operations rounded once, to double.
+static_assert(FLT_EVAL_METHOD == 0, "double arithmetic must be evaluated in double");
 
 class Extended {
 public:
@@ -41,6 +47,14 @@ public:
     // Rounds to the nearest single, ties to even; the fault of a value too large for a single
     // names `where`.
     float toSingle(std::source_location where = std::source_location::current()) const;
+
+    // The two shapes of the drift correction's arithmetic on singles, each in one go and bit for
+    // bit what its extended operations give, faults included, which name `where`:
+    // (a * wa + b * wb).toSingle(), the products of singles being exact; and
+    // (x / y * c).toSingle(), a zero y being RunError 11, or 6 for zero over zero.
+    static float sumOfProductsToSingle(float a, float wa, float b, float wb,
+                                       std::source_location where);
+    static float quotientTimesToSingle(float x, float y, float c, std::source_location where);
 
     // The 80-bit memory form of the format, for tests that compare with the hardware format:
     // sign and biased exponent, and the significand with its explicit leading bit. fromBits
@@ -89,6 +103,26 @@ private:
     // The same when the leading bit is at the top or one place below it, as after the product or
     // the sum of two normal values.
     static Extended roundNearlyNormal(bool negative, int exponent, Wide wide, bool sticky);
+
+    // A single as a whole number times a power of two: significand * 2^exponent, the
+    // significand below 2^24, 0 for the zeros.
+    struct SingleParts {
+        bool negative;
+        int exponent;
+        std::uint32_t significand;
+    };
+    static SingleParts partsOf(float value);
+    // The non-zero n * 2^exponent, and with sticky a fraction of n's last unit more, rounded to
+    // 64 bits and then to single: the store of an operation's result. Only for values well
+    // inside the extended range, as those of operations on singles are.
+    static float roundTwiceToSingle(bool negative, int exponent, Wide n, bool sticky,
+                                    std::source_location where);
+    // Whether the four singles (as bits) are normal numbers: not zero, subnormal, infinite or NaN.
+    static bool allNormal(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d);
+    // The shapes for any operands, all in integers: where the common cases do not hold.
+    static float sumOfProductsInIntegers(float a, float wa, float b, float wb,
+                                         std::source_location where);
+    static float quotientTimesInIntegers(float x, float y, float c, std::source_location where);
 
     // To nearest, ties to even: 1 when the rest is more than half a unit of the kept part, or
     // exactly half and the kept part odd.
@@ -311,6 +345,103 @@ inline Extended Extended::roundAnyWide(bool negative, int exponent, Wide wide, b
     // Rounding up to 2^-126 gives the smallest normal's bits by itself.
     return std::bit_cast<float>(static_cast<std::uint32_t>(kept + roundingUp(kept, rest, false)) |
                                 sign);
+}
+
+[[gnu::always_inline]] inline Extended::SingleParts Extended::partsOf(float value) {
+    const auto bits = std::bit_cast<std::uint32_t>(value);
+    const bool negative = bits >> 31 != 0;
+    const int biased = static_cast<int>((bits >> 23) & 0xFF);
+    const std::uint32_t mantissa = bits & 0x7FFFFF;
+    if (biased == 0) return {negative, -149, mantissa};
+    // As for the conversion: the faults stop every infinity and NaN before it is stored.
+    if (biased == 0xFF) [[unlikely]]
+        raiseRunError(ErrOverflow);
+    return {negative, biased - 150, mantissa | 0x800000};
+}
+
+[[gnu::always_inline]] inline float Extended::roundTwiceToSingle(bool negative, int exponent,
+                                                                 Wide n, bool sticky,
+                                                                 std::source_location where) {
+    const auto top = static_cast<std::uint64_t>(n >> 64);
+    const int shift =
+        top != 0 ? std::countl_zero(top) : 64 + std::countl_zero(static_cast<std::uint64_t>(n));
+    n <<= shift;
+    auto high = static_cast<std::uint64_t>(n >> 64);
+    // The value is high * 2^(exponent - shift + 64), its leading bit that of 2^e.
+    int e = exponent - shift + 127;
+    high += roundingUp(high, static_cast<std::uint64_t>(n), sticky);
+    if (high == 0) [[unlikely]] {
+        high = LeadingBit;
+        ++e;
+    }
+    return Extended(negative, e, high).toSingle(where);
+}
+
+[[gnu::always_inline]] inline bool Extended::allNormal(std::uint32_t a, std::uint32_t b,
+                                                       std::uint32_t c, std::uint32_t d) {
+    const auto normal = [](std::uint32_t bits) { return ((bits >> 23) & 0xFF) - 1 < 0xFE; };
+    return normal(a) & normal(b) & normal(c) & normal(d);
+}
+
+inline float Extended::sumOfProductsToSingle(float a, float wa, float b, float wb,
+                                             std::source_location where) {
+    // The products of singles are exact in double too. When their double sum is exact as well
+    // (its error by TwoSum is 0), so is the extended one, and only the store rounds: the one
+    // rounding of the exact value to single, with the sign rules of the extended sum.
+    const double p1 = static_cast<double>(a) * static_cast<double>(wa);
+    const double p2 = static_cast<double>(b) * static_cast<double>(wb);
+    const double sum = p1 + p2;
+    const double p2Taken = sum - p1;
+    const double error = (p1 - (sum - p2Taken)) + (p2 - p2Taken);
+    if (error == 0.0 && std::isfinite(p1) && std::isfinite(p2)) [[likely]] {
+        // From the midpoint between the largest single and 2^128 on, the store overflows.
+        if (!(sum < 0x1.ffffffp127 && sum > -0x1.ffffffp127)) raiseRunError(ErrOverflow, where);
+        return static_cast<float>(sum);
+    }
+    return sumOfProductsInIntegers(a, wa, b, wb, where);
+}
+
+// The quotient of the 24-bit significands to 64 bits and a remainder by two 64-bit divisions;
+// then its product with c, exact in 88 bits, rounded to 64 bits and stored. Here for normal
+// singles, the common case.
+inline float Extended::quotientTimesToSingle(float x, float y, float c,
+                                             std::source_location where) {
+    const auto bx = std::bit_cast<std::uint32_t>(x), by = std::bit_cast<std::uint32_t>(y);
+    const auto bc = std::bit_cast<std::uint32_t>(c);
+    if (allNormal(bx, by, bc, bc)) [[likely]] {
+        const std::uint64_t mx = (bx & 0x7FFFFF) | 0x800000;
+        const std::uint64_t my = (by & 0x7FFFFF) | 0x800000;
+        const std::uint64_t mc = (bc & 0x7FFFFF) | 0x800000;
+        const std::uint64_t longer = mx >= my ? 0 : 1;  // the quotient below 1 takes one place more
+        const std::uint64_t first = (mx << 40) / my;
+        const std::uint64_t rest = ((mx << 40) % my) << (23 + longer);
+        std::uint64_t quotient = (first << (23 + longer)) + rest / my;
+        const std::uint64_t twice = (rest % my) << 1;
+        int exponent = static_cast<int>(bx >> 23 & 0xFF) - static_cast<int>(by >> 23 & 0xFF) -
+                       static_cast<int>(longer);
+        if (twice > my || (twice == my && (quotient & 1) != 0)) {
+            if (++quotient == 0) {
+                quotient = LeadingBit;
+                ++exponent;
+            }
+        }
+        // The product: 87 or 88 bits, its top 64 rounded.
+        const Wide product = Wide{quotient} * mc;
+        const auto high = static_cast<std::uint64_t>(product >> 64);
+        const auto low = static_cast<std::uint64_t>(product);
+        const std::uint64_t top = high >> 23;  // 1 when the product has 88 bits
+        std::uint64_t kept = top != 0 ? (high << 40) | (low >> 24) : (high << 41) | (low >> 23);
+        const std::uint64_t dropped = top != 0 ? low << 40 : low << 41;
+        kept += roundingUp(kept, dropped, false);
+        exponent += static_cast<int>(bc >> 23 & 0xFF) - 127 + static_cast<int>(top);
+        if (kept == 0) {
+            kept = LeadingBit;
+            ++exponent;
+        }
+        const bool negative = ((bx ^ by ^ bc) >> 31) != 0;
+        return Extended(negative, exponent, kept).toSingle(where);
+    }
+    return quotientTimesInIntegers(x, y, c, where);
 }
 
 }  // namespace torvel

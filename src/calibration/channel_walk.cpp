@@ -18,17 +18,16 @@ Extended timeDifference(Int32 later, Int32 earlier) {
 }
 
 // The weighted-sum form, never a start value plus a weighted difference: the two give different
-// roundings.
+// roundings. Each product exact, their sum rounded, then stored.
 float interpolate(float atPrev, float atNext, float wPrev, float wNext,
                   std::source_location where = std::source_location::current()) {
-    return storeSingle(Extended{atPrev} * Extended{wPrev} + Extended{atNext} * Extended{wNext},
-                       where);
+    return Extended::sumOfProductsToSingle(atPrev, wPrev, atNext, wNext, where);
 }
 
 // The ratio is formed before the product, and the product is rounded once.
 float applyRatio(float numerator, float denominator, float conc,
                  std::source_location where = std::source_location::current()) {
-    return storeSingle(checkedDivide(numerator, denominator, where) * Extended{conc}, where);
+    return Extended::quotientTimesToSingle(numerator, denominator, conc, where);
 }
 
 }  // namespace
