@@ -173,53 +173,9 @@ Text TextReader::readLine() {
     return line;
 }
 
-namespace {
-
-bool isDigit(char c) { return static_cast<unsigned char>(c) - unsigned{'0'} < 10; }
-
-}  // namespace
-
-// The common numeric field, a plain decimal number that ends in this buffer at a comma, a blank
-// or a CR, read where it stands. It holds no NUL, LF, TAB or Ctrl-Z, so its bytes are exactly
-// what the collection keeps. Consumes nothing and gives false for any other field, and where the
-// rest of the buffer is more than the budget (for the small limits of tests).
-[[gnu::always_inline]] inline bool TextReader::readPlainNumber(PlainNumber& number) {
-    if (filled_ - position_ > textLimit_) return false;
-    const char* const first = buffer_.get() + position_;
-    const char* p = first;
-    while (*p == ' ') ++p;
-    const bool negative = *p == '-';
-    if (*p == '+' || *p == '-') ++p;
-    const char* const digitsStart = p;
-    std::uint64_t digits = 0;
-    for (; isDigit(*p); ++p) digits = digits * 10 + static_cast<unsigned char>(*p - '0');
-    const char* fractionStart = p;
-    const bool point = *p == '.';
-    if (point) {
-        fractionStart = ++p;
-        for (; isDigit(*p); ++p) digits = digits * 10 + static_cast<unsigned char>(*p - '0');
-    }
-    const char ending = *p;
-    if (ending != ',' && ending != '\r' && ending != ' ') return false;
-    const auto fractionDigits = static_cast<int>(p - fractionStart);
-    // With at most 18 digits every digit is kept; the scanner would cut a longer number. So
-    // the number is shorter than the scanner's limit too.
-    if ((p - digitsStart) - (point ? 1 : 0) > MaxKeptDigits) return false;
-    number = {negative, digits, fractionDigits};
-
-    const auto taken = static_cast<std::size_t>(p - first);
-    position_ += taken + 1;
-    if (ending == '\r') {
-        // Behind the data stands the NUL, so an LF seen here is in this buffer.
-        if (p[1] == '\n')
-            ++position_;
-        else
-            lineEndRule();
-    } else if (ending == ' ') {
-        Budget budget{textLimit_ - taken};
-        delimiterRule(budget);
-    }
-    return true;
+void TextReader::delimiterRuleAfter(std::size_t taken) {
+    Budget budget{textLimit_ - taken};
+    delimiterRule(budget);
 }
 
 double TextReader::readGeneralNumber() {
@@ -230,29 +186,19 @@ double TextReader::readGeneralNumber() {
     return parseNumber(std::string_view(field.bytes, field.size));
 }
 
-Int16 TextReader::readInt16() {
-    PlainNumber n;
-    if (!readPlainNumber(n)) return roundToInt16(readGeneralNumber());
-    // A whole number in range needs no rounding.
-    if (n.fractionDigits == 0 && n.digits <= 32767)
-        return static_cast<Int16>(n.negative ? -static_cast<int>(n.digits)
-                                             : static_cast<int>(n.digits));
-    return roundToInt16(plainDecimalValue(n.digits, n.fractionDigits, n.negative));
+Int16 TextReader::int16Of(bool plain, bool negative, std::uint64_t digits, int fractionDigits) {
+    if (!plain) return roundToInt16(readGeneralNumber());
+    return roundToInt16(plainDecimalValue(digits, fractionDigits, negative));
 }
 
-Int32 TextReader::readInt32() {
-    PlainNumber n;
-    if (!readPlainNumber(n)) return roundToInt32(readGeneralNumber());
-    if (n.fractionDigits == 0 && n.digits <= 2147483647)
-        return static_cast<Int32>(n.negative ? -static_cast<std::int64_t>(n.digits)
-                                             : static_cast<std::int64_t>(n.digits));
-    return roundToInt32(plainDecimalValue(n.digits, n.fractionDigits, n.negative));
+Int32 TextReader::int32Of(bool plain, bool negative, std::uint64_t digits, int fractionDigits) {
+    if (!plain) return roundToInt32(readGeneralNumber());
+    return roundToInt32(plainDecimalValue(digits, fractionDigits, negative));
 }
 
-float TextReader::readSingle() {
-    PlainNumber n;
-    if (!readPlainNumber(n)) return roundToSingle(readGeneralNumber());
-    return roundToSingle(plainDecimalValue(n.digits, n.fractionDigits, n.negative));
+float TextReader::singleOf(bool plain, bool negative, std::uint64_t digits, int fractionDigits) {
+    if (!plain) return roundToSingle(readGeneralNumber());
+    return roundToSingle(plainDecimalValue(digits, fractionDigits, negative));
 }
 
 Text TextReader::readText() {

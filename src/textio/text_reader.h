@@ -21,6 +21,7 @@
 #include <memory>
 
 #include "host/host.h"
+#include "textio/number_scan.h"
 #include "textio/text.h"
 
 namespace torvel {
@@ -40,9 +41,32 @@ public:
     ~TextReader();
 
     Text readLine();
-    Int16 readInt16();
-    Int32 readInt32();
-    float readSingle();
+    // The common field, a plain decimal number, is read inline; everything else out of line.
+    [[gnu::always_inline]] Int16 readInt16() {
+        const PlainNumber n = readPlainNumber();
+        if (n.plain && n.fractionDigits == 0 && n.digits <= 32767) [[likely]]
+            return static_cast<Int16>(n.negative ? -static_cast<int>(n.digits)
+                                                 : static_cast<int>(n.digits));
+        return int16Of(n.plain, n.negative, n.digits, n.fractionDigits);
+    }
+    [[gnu::always_inline]] Int32 readInt32() {
+        const PlainNumber n = readPlainNumber();
+        if (n.plain && n.fractionDigits == 0 && n.digits <= 2147483647) [[likely]]
+            return static_cast<Int32>(n.negative ? -static_cast<std::int64_t>(n.digits)
+                                                 : static_cast<std::int64_t>(n.digits));
+        return int32Of(n.plain, n.negative, n.digits, n.fractionDigits);
+    }
+    [[gnu::always_inline]] float readSingle() {
+        const PlainNumber n = readPlainNumber();
+        if (n.plain && n.digits <= detail::MaxExactDigits) [[likely]] {
+            // The one rounding of the exact quotient to double, then to single; below 10^18 it
+            // cannot overflow. Rounding is symmetric, so the sign comes last; a zero is +0.
+            const auto magnitude = static_cast<float>(static_cast<double>(n.digits) /
+                                                      detail::ExactPowersOfTen[n.fractionDigits]);
+            return n.negative && n.digits != 0 ? -magnitude : magnitude;
+        }
+        return singleOf(n.plain, n.negative, n.digits, n.fractionDigits);
+    }
     Text readText();
     // True at the end of data; consumes nothing.
     bool atEnd();
@@ -78,8 +102,10 @@ private:
         [[noreturn]] static void overrun();
     };
 
-    // A plain decimal number, read in place.
+    // A plain decimal number, read in place: a sign, at most MaxKeptDigits digits and at most one
+    // point. plain is false for any other field, which is then still to be read.
     struct PlainNumber {
+        bool plain;
         bool negative;
         std::uint64_t digits;  // without the point
         int fractionDigits;    // behind the point
@@ -102,11 +128,17 @@ private:
     void stepBack() { --position_; }  // only ever over the byte just read
     void lineEndRule();
     void delimiterRule(Budget& budget);
+    // The delimiter rule behind a plain number that took `taken` bytes of the budget.
+    void delimiterRuleAfter(std::size_t taken);
     int firstFieldByte(Budget& budget);
     template <class Sink>
     void collect(Column column, int first, Budget& budget, Sink& sink);
-    bool readPlainNumber(PlainNumber& number);
+    PlainNumber readPlainNumber();
     double readGeneralNumber();
+    // The reads' ends for what is not a plain number in range.
+    Int16 int16Of(bool plain, bool negative, std::uint64_t digits, int fractionDigits);
+    Int32 int32Of(bool plain, bool negative, std::uint64_t digits, int fractionDigits);
+    float singleOf(bool plain, bool negative, std::uint64_t digits, int fractionDigits);
     [[noreturn]] void failRead(HostFault fault);
 
     Host& host_;
@@ -125,5 +157,53 @@ private:
     std::size_t consumedBefore_ = 0;
     Text* copy_ = nullptr;
 };
+
+// The common numeric field, a plain decimal number that ends in this buffer at a comma, a blank
+// or a CR, read where it stands. It holds no NUL, LF, TAB or Ctrl-Z, so its bytes are exactly
+// what the collection keeps. Consumes nothing for any other field, and where the rest of the
+// buffer is more than the budget (for the small limits of tests).
+[[gnu::always_inline]] inline TextReader::PlainNumber TextReader::readPlainNumber() {
+    const PlainNumber none{false, false, 0, 0};
+    if (filled_ - position_ > textLimit_) [[unlikely]]
+        return none;
+    const char* const first = buffer_.get() + position_;
+    const char* p = first;
+    while (*p == ' ') ++p;
+    const bool negative = *p == '-';
+    if (*p == '+' || *p == '-') ++p;
+    const char* const digitsStart = p;
+    std::uint64_t digits = 0;
+    unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
+    for (; digit < 10; digit = static_cast<unsigned char>(*++p) - unsigned{'0'})
+        digits = digits * 10 + digit;
+    const char* fractionStart = p;
+    const bool point = *p == '.';
+    if (point) {
+        fractionStart = ++p;
+        digit = static_cast<unsigned char>(*p) - unsigned{'0'};
+        for (; digit < 10; digit = static_cast<unsigned char>(*++p) - unsigned{'0'})
+            digits = digits * 10 + digit;
+    }
+    const char ending = *p;
+    if (ending != ',' && ending != '\r' && ending != ' ') return none;
+    // With at most 18 digits every digit is kept; the scanner would cut a longer number. So
+    // the number is shorter than the scanner's limit too.
+    if (p - digitsStart > MaxKeptDigits && (p - digitsStart) - (point ? 1 : 0) > MaxKeptDigits)
+        [[unlikely]]
+        return none;
+
+    const auto taken = static_cast<std::size_t>(p - first);
+    position_ += taken + 1;
+    if (ending == '\r') {
+        // Behind the data stands the NUL, so an LF seen here is in this buffer.
+        if (p[1] == '\n')
+            ++position_;
+        else
+            lineEndRule();
+    } else if (ending == ' ') {
+        delimiterRuleAfter(taken);
+    }
+    return {true, negative, digits, static_cast<int>(p - fractionStart)};
+}
 
 }  // namespace torvel
