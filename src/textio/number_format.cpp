@@ -41,22 +41,32 @@ struct LeadingDigits {
 
 constexpr int Leading = 17;
 
-// From a whole number n of the value n * 10^-shift, n not 0 and below 2^128.
-LeadingDigits leadingOf(Wide n, int shift) {
-    const int bits = 128 - (static_cast<std::uint64_t>(n >> 64) != 0
-                                ? std::countl_zero(static_cast<std::uint64_t>(n >> 64))
-                                : 64 + std::countl_zero(static_cast<std::uint64_t>(n)));
-    // The number of digits, bits * log10(2) or one more; 1233 / 4096 gives the first for every
-    // length up to 128 bits.
-    int count = (bits * 1233) >> 12;
-    if (n >= Power.ten[count]) ++count;
-    if (count <= Leading) {
-        return {static_cast<std::uint64_t>(n) * Pow10(Leading - count), false, count - shift};
+int digitCount(Wide n) {
+    const auto top = static_cast<std::uint64_t>(n >> 64);
+    const int bits = 128 - (top != 0 ? std::countl_zero(top)
+                                     : 64 + std::countl_zero(static_cast<std::uint64_t>(n)));
+    // bits * log10(2) or one more; 1233 / 4096 gives the first for every length up to 128 bits.
+    const int count = (bits * 1233) >> 12;
+    return n >= Power.ten[count] ? count + 1 : count;
+}
+
+// The value m * 5^k * 2^e / 10^k for e = 0 or k = 0, m not 0 and below 2^24, with m * 5^k and
+// m * 2^e below 2^128.
+LeadingDigits leadingOf(std::uint32_t m, int k, int e) {
+    const Wide n = e > 0 ? Wide{m} << e : Wide{m} * Power.five[k];
+    const int count = digitCount(n);
+    const int pointPlace = count - k;
+    const int cut = count - Leading;  // the places below the leading 17
+    if (cut <= 0) return {static_cast<std::uint64_t>(n) * Pow10(-cut), false, pointPlace};
+    if (cut <= k) {
+        // n / 10^cut = m * 5^(k - cut) / 2^cut: a shift, and its dropped bits are the rest.
+        const Wide shifted = Wide{m} * Power.five[k - cut];
+        return {static_cast<std::uint64_t>(shifted >> cut),
+                (shifted & ((Wide{1} << cut) - 1)) != 0, pointPlace};
     }
-    const Wide divisor = Power.ten[count - Leading];
-    // Below 10^17, so a 64-bit divisor needs one hardware division.
-    const Wide quotient = divisor >> 64 == 0 ? n / static_cast<std::uint64_t>(divisor) : n / divisor;
-    return {static_cast<std::uint64_t>(quotient), quotient * divisor != n, count - shift};
+    const Wide divisor = Power.ten[cut];
+    const Wide quotient = n / divisor;
+    return {static_cast<std::uint64_t>(quotient), quotient * divisor != n, pointPlace};
 }
 
 // Enough limbs of nine decimal digits for the longest exact expansion of a single: that of the one
@@ -118,17 +128,34 @@ LeadingDigits leadingOf(float value) {
         mantissa |= 0x800000;
         exponent = biasedExponent - 150;
     }
-    if (exponent >= 0) return leadingOf(Wide{mantissa} << exponent, 0);
+    if (exponent >= 0) return leadingOf(mantissa, 0, exponent);
     const int k = -exponent;
     if (k > MaxWideFivePower) return leadingOfSmall(mantissa, k);
-    return leadingOf(Wide{mantissa} * Power.five[k], k);
+    return leadingOf(mantissa, k, 0);
 }
 
-char* writeDigits(char* out, std::uint32_t value, int count) {
-    for (int i = count - 1; i >= 0; --i) {
-        out[i] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    }
+constexpr char DigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+void writePair(char* out, std::uint32_t pair) {
+    out[0] = DigitPairs[2 * pair];
+    out[1] = DigitPairs[2 * pair + 1];
+}
+
+// The seven digits of a whole number below 10^7, leading zeros included.
+void writeSeven(char* out, std::uint32_t value) {
+    const std::uint32_t high = value / 1000;  // 4 digits
+    const std::uint32_t low = value % 1000;   // 3 digits
+    writePair(out, high / 100);
+    writePair(out + 2, high % 100);
+    out[4] = static_cast<char>('0' + low / 100);
+    writePair(out + 5, low % 100);
+}
+
+char* copy(char* out, const char* from, int count) {
+    for (int i = 0; i < count; ++i) out[i] = from[i];
     return out + count;
 }
 
@@ -155,11 +182,10 @@ Text formatSingle(float value) {
             ++before;
         }
     }
+    char digits[7];
+    writeSeven(digits, seven);
     int count = 7;
-    while (seven % 10 == 0) {
-        seven /= 10;
-        --count;
-    }
+    while (digits[count - 1] == '0') --count;
     const int exponent = before - count;  // the number is digits x 10^exponent
 
     // At most 13 bytes: '-', 7 digits, the point and E+dd.
@@ -170,28 +196,27 @@ Text formatSingle(float value) {
         if (before <= 0) {
             *out++ = '.';
             for (int i = 0; i < -before; ++i) *out++ = '0';
-            out = writeDigits(out, seven, count);
+            out = copy(out, digits, count);
         } else if (before >= count) {
-            out = writeDigits(out, seven, count);
+            out = copy(out, digits, count);
             for (int i = 0; i < before - count; ++i) *out++ = '0';
         } else {
-            const auto divisor = static_cast<std::uint32_t>(Pow10(count - before));
-            out = writeDigits(out, seven / divisor, before);
+            out = copy(out, digits, before);
             *out++ = '.';
-            out = writeDigits(out, seven % divisor, count - before);
+            out = copy(out, digits + before, count - before);
         }
     } else {
-        const auto divisor = static_cast<std::uint32_t>(Pow10(count - 1));
-        *out++ = static_cast<char>('0' + seven / divisor);
+        *out++ = digits[0];
         if (count > 1) {
             *out++ = '.';
-            out = writeDigits(out, seven % divisor, count - 1);
+            out = copy(out, digits + 1, count - 1);
         }
         const int power = before - 1;
         *out++ = 'E';
         *out++ = power < 0 ? '-' : '+';
         // Singles lie between 10^-46 and 10^39: two digits.
-        out = writeDigits(out, static_cast<std::uint32_t>(power < 0 ? -power : power), 2);
+        writePair(out, static_cast<std::uint32_t>(power < 0 ? -power : power));
+        out += 2;
     }
     return Text(text, static_cast<std::size_t>(out - text));
 }
