@@ -54,9 +54,46 @@ float Extended::sumOfProductsInIntegers(float a, float wa, float b, float wb,
                    : roundTwiceToSingle(n2, exponent, w2 - w1, false, where);
 }
 
-// As the common case, for subnormal significands too, which are normalized first.
+// The quotient of the 24-bit significands to 64 bits and a remainder by two 64-bit divisions; then
+// its product with c, exact in 88 bits, rounded to 64 bits and stored. First for normal singles;
+// then for any, subnormal significands normalized first.
 float Extended::quotientTimesInIntegers(float x, float y, float c,
                                         std::source_location where) {
+    const auto bx = std::bit_cast<std::uint32_t>(x), by = std::bit_cast<std::uint32_t>(y);
+    const auto bc = std::bit_cast<std::uint32_t>(c);
+    if (allNormal(bx, by, bc, bc)) {
+        const std::uint64_t mx = (bx & 0x7FFFFF) | 0x800000;
+        const std::uint64_t my = (by & 0x7FFFFF) | 0x800000;
+        const std::uint64_t mc = (bc & 0x7FFFFF) | 0x800000;
+        const std::uint64_t longer = mx >= my ? 0 : 1;  // the quotient below 1 takes one place more
+        const std::uint64_t first = (mx << 40) / my;
+        const std::uint64_t rest = ((mx << 40) % my) << (23 + longer);
+        std::uint64_t quotient = (first << (23 + longer)) + rest / my;
+        const std::uint64_t twice = (rest % my) << 1;
+        int exponent = static_cast<int>(bx >> 23 & 0xFF) - static_cast<int>(by >> 23 & 0xFF) -
+                       static_cast<int>(longer);
+        if (twice > my || (twice == my && (quotient & 1) != 0)) {
+            if (++quotient == 0) {
+                quotient = LeadingBit;
+                ++exponent;
+            }
+        }
+        // The product: 87 or 88 bits, its top 64 rounded.
+        const Wide product = Wide{quotient} * mc;
+        const auto high = static_cast<std::uint64_t>(product >> 64);
+        const auto low = static_cast<std::uint64_t>(product);
+        const std::uint64_t top = high >> 23;  // 1 when the product has 88 bits
+        std::uint64_t kept = top != 0 ? (high << 40) | (low >> 24) : (high << 41) | (low >> 23);
+        const std::uint64_t dropped = top != 0 ? low << 40 : low << 41;
+        kept += roundingUp(kept, dropped, false);
+        exponent += static_cast<int>(bc >> 23 & 0xFF) - 127 + static_cast<int>(top);
+        if (kept == 0) {
+            kept = LeadingBit;
+            ++exponent;
+        }
+        const bool negative = ((bx ^ by ^ bc) >> 31) != 0;
+        return Extended(negative, exponent, kept).toSingle(where);
+    }
     const SingleParts px = partsOf(x), py = partsOf(y), pc = partsOf(c);
     if (py.significand == 0) raiseRunError(px.significand == 0 ? ErrOverflow : ErrDivisionByZero, where);
     const bool negativeQuotient = px.negative != py.negative;

@@ -55,6 +55,16 @@ public:
     static float sumOfProductsToSingle(float a, float wa, float b, float wb,
                                        std::source_location where);
     static float quotientTimesToSingle(float x, float y, float c, std::source_location where);
+    // And the weights of an interpolation: (1 - dividend / divisor).toSingle() of two integers,
+    // a zero divisor being RunError 11, or 6 for zero over zero; and (1 - w).toSingle().
+    static float oneMinusQuotientToSingle(Int32 dividend, Int32 divisor,
+                                          std::source_location where);
+    static float oneMinusToSingle(float w, std::source_location where);
+    // The first two all in integers, without the shortcut through double that the above take
+    // where it is certain: for the cases the shortcut leaves, and for tests.
+    static float sumOfProductsInIntegers(float a, float wa, float b, float wb,
+                                         std::source_location where);
+    static float quotientTimesInIntegers(float x, float y, float c, std::source_location where);
 
     // The 80-bit memory form of the format, for tests that compare with the hardware format:
     // sign and biased exponent, and the significand with its explicit leading bit. fromBits
@@ -117,12 +127,13 @@ private:
     // inside the extended range, as those of operations on singles are.
     static float roundTwiceToSingle(bool negative, int exponent, Wide n, bool sticky,
                                     std::source_location where);
+    // Whether every value within `bound` of p rounds to the same single as p, given in single:
+    // p lies farther than bound from each midpoint between singles. Only for singles well
+    // inside the normal range, away from the subnormals and from overflow.
+    static bool roundsClearly(double p, double bound, float& single);
     // Whether the four singles (as bits) are normal numbers: not zero, subnormal, infinite or NaN.
     static bool allNormal(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d);
-    // The shapes for any operands, all in integers: where the common cases do not hold.
-    static float sumOfProductsInIntegers(float a, float wa, float b, float wb,
-                                         std::source_location where);
-    static float quotientTimesInIntegers(float x, float y, float c, std::source_location where);
+
 
     // To nearest, ties to even: 1 when the rest is more than half a unit of the kept part, or
     // exactly half and the kept part odd.
@@ -401,47 +412,56 @@ inline float Extended::sumOfProductsToSingle(float a, float wa, float b, float w
     return sumOfProductsInIntegers(a, wa, b, wb, where);
 }
 
-// The quotient of the 24-bit significands to 64 bits and a remainder by two 64-bit divisions;
-// then its product with c, exact in 88 bits, rounded to 64 bits and stored. Here for normal
-// singles, the common case.
+[[gnu::always_inline]] inline bool Extended::roundsClearly(double p, double bound, float& single) {
+    single = static_cast<float>(p);
+    const auto bits = std::bit_cast<std::uint32_t>(single) & 0x7FFFFFFF;
+    const std::uint32_t biased = bits >> 23;
+    if (biased - 26 > 253 - 26) return false;
+    // Half the spacing of singles above |single|: 2^(e - 24); below a power of two it halves.
+    const auto half = static_cast<double>(std::bit_cast<float>((biased - 24) << 23));
+    const double halfBelow = (bits & 0x7FFFFF) == 0 ? half / 2 : half;
+    // Exact: p and single lie within a factor of two of each other.
+    const double above = std::fabs(p) - static_cast<double>(std::bit_cast<float>(bits));
+    return above >= 0 ? above + bound < half : bound - above < halfBelow;
+}
+
+// In double first: the quotient and the product each rounded to 53 bits lie within 2^-51 of
+// the value (relative) that the extended operations round to 64 bits, so where that double is
+// farther from every midpoint between singles, both store the same single. For finite operands
+// the double operations neither overflow nor underflow; zeros, infinities, NaNs and zero
+// divisors fall out at the range of the result.
 inline float Extended::quotientTimesToSingle(float x, float y, float c,
                                              std::source_location where) {
-    const auto bx = std::bit_cast<std::uint32_t>(x), by = std::bit_cast<std::uint32_t>(y);
-    const auto bc = std::bit_cast<std::uint32_t>(c);
-    if (allNormal(bx, by, bc, bc)) [[likely]] {
-        const std::uint64_t mx = (bx & 0x7FFFFF) | 0x800000;
-        const std::uint64_t my = (by & 0x7FFFFF) | 0x800000;
-        const std::uint64_t mc = (bc & 0x7FFFFF) | 0x800000;
-        const std::uint64_t longer = mx >= my ? 0 : 1;  // the quotient below 1 takes one place more
-        const std::uint64_t first = (mx << 40) / my;
-        const std::uint64_t rest = ((mx << 40) % my) << (23 + longer);
-        std::uint64_t quotient = (first << (23 + longer)) + rest / my;
-        const std::uint64_t twice = (rest % my) << 1;
-        int exponent = static_cast<int>(bx >> 23 & 0xFF) - static_cast<int>(by >> 23 & 0xFF) -
-                       static_cast<int>(longer);
-        if (twice > my || (twice == my && (quotient & 1) != 0)) {
-            if (++quotient == 0) {
-                quotient = LeadingBit;
-                ++exponent;
-            }
-        }
-        // The product: 87 or 88 bits, its top 64 rounded.
-        const Wide product = Wide{quotient} * mc;
-        const auto high = static_cast<std::uint64_t>(product >> 64);
-        const auto low = static_cast<std::uint64_t>(product);
-        const std::uint64_t top = high >> 23;  // 1 when the product has 88 bits
-        std::uint64_t kept = top != 0 ? (high << 40) | (low >> 24) : (high << 41) | (low >> 23);
-        const std::uint64_t dropped = top != 0 ? low << 40 : low << 41;
-        kept += roundingUp(kept, dropped, false);
-        exponent += static_cast<int>(bc >> 23 & 0xFF) - 127 + static_cast<int>(top);
-        if (kept == 0) {
-            kept = LeadingBit;
-            ++exponent;
-        }
-        const bool negative = ((bx ^ by ^ bc) >> 31) != 0;
-        return Extended(negative, exponent, kept).toSingle(where);
-    }
+    const double p = static_cast<double>(x) / static_cast<double>(y) * static_cast<double>(c);
+    float single;
+    if (roundsClearly(p, std::fabs(p) * 0x1p-50, single)) [[likely]]
+        return single;
     return quotientTimesInIntegers(x, y, c, where);
+}
+
+// In double, as for the quotient: the integers are exact in double, the quotient and the
+// difference each rounded to 53 bits lie within (|q| + |1 - q|) * 2^-51 of the extended ones.
+inline float Extended::oneMinusQuotientToSingle(Int32 dividend, Int32 divisor,
+                                                std::source_location where) {
+    if (divisor == 0) raiseRunError(dividend == 0 ? ErrOverflow : ErrDivisionByZero, where);
+    const double q = static_cast<double>(dividend) / static_cast<double>(divisor);
+    const double p = 1.0 - q;
+    float single;
+    if (roundsClearly(p, (std::fabs(q) + std::fabs(p)) * 0x1p-50, single)) [[likely]]
+        return single;
+    return (Extended(Int32{1}) - Extended(dividend) / Extended(divisor)).toSingle(where);
+}
+
+// Exact in double where TwoSum shows it, and then only the store rounds: an exact difference of
+// this size is far from overflow, and an exact cancellation is +0 in both.
+inline float Extended::oneMinusToSingle(float w, std::source_location where) {
+    const double wide = static_cast<double>(w);
+    const double p = 1.0 - wide;
+    const double wideTaken = p - 1.0;
+    const double error = (1.0 - (p - wideTaken)) + (-wide - wideTaken);
+    if (error == 0.0 && std::isfinite(p)) [[likely]]
+        return static_cast<float>(p);
+    return (Extended(Int32{1}) - Extended(w)).toSingle(where);
 }
 
 }  // namespace torvel

@@ -1,7 +1,8 @@
-// The two shapes of the drift correction computed in one go, sumOfProductsToSingle and
-// quotientTimesToSingle, against the extended operations they stand for, and on x86-64 against the
-// x87 hardware too: every result bit for bit, every fault by its number, on operands chosen where
-// the rounding is hard (cancellations, ties, products far apart, subnormals, the ends of single).
+// The shapes of the drift correction computed in one go (sumOfProductsToSingle,
+// quotientTimesToSingle, oneMinusQuotientToSingle, oneMinusToSingle) against the extended
+// operations they stand for, and on x86-64 against the x87 hardware too: every result bit for bit,
+// every fault by its number, on operands chosen where the rounding is hard (cancellations, exact
+// ties of single, products far apart, subnormals, the ends of single).
 //
 // TORVEL_X87_OPERATIONS sets the number of random cases per shape (default 200000).
 
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "arith/extended.h"
 #include "textio/run_error.h"
@@ -56,6 +58,17 @@ Outcome quotientByOperations(float x, float y, float c) {
     });
 }
 
+Outcome weightByOperations(Int32 dividend, Int32 divisor) {
+    return outcomeOf([&] {
+        if (divisor == 0) raiseRunError(dividend == 0 ? ErrOverflow : ErrDivisionByZero);
+        return (Extended(Int32{1}) - Extended(dividend) / Extended(divisor)).toSingle(Here);
+    });
+}
+
+Outcome complementByOperations(float w) {
+    return outcomeOf([&] { return (Extended(Int32{1}) - Extended(w)).toSingle(Here); });
+}
+
 #ifdef TORVEL_HAS_X87
 Outcome storedByHardware(long double value) {
     if (!(value < 0x1.ffffffp127L && value > -0x1.ffffffp127L)) return {ErrOverflow, 0};
@@ -70,6 +83,13 @@ Outcome quotientByHardware(float x, float y, float c) {
     if (y == 0.0f) return {x == 0.0f ? ErrOverflow : ErrDivisionByZero, 0};
     return storedByHardware(static_cast<long double>(x) / y * c);
 }
+
+Outcome weightByHardware(Int32 dividend, Int32 divisor) {
+    if (divisor == 0) return {dividend == 0 ? ErrOverflow : ErrDivisionByZero, 0};
+    return storedByHardware(1 - static_cast<long double>(dividend) / divisor);
+}
+
+Outcome complementByHardware(float w) { return storedByHardware(1 - static_cast<long double>(w)); }
 #endif
 
 // splitmix64: a fixed sequence, so that a failure can be replayed.
@@ -175,6 +195,63 @@ QuotientCase randomQuotientCase(Random& random) {
     return q;
 }
 
+struct WeightCase {
+    Int32 dividend, divisor;
+};
+
+// Time differences: mostly a record between its references, also times that go back or wrap.
+WeightCase randomWeightCase(Random& random) {
+    const auto any = [&] { return static_cast<Int32>(random.next()); };
+    switch (random.below(4)) {
+        case 0:
+            return {any(), any() >> random.below(31)};
+        case 1: {
+            const Int32 divisor = static_cast<Int32>(random.next() % 1000000) - 1000;
+            return {static_cast<Int32>(random.next() % 3000000) - 1000000, divisor};
+        }
+        default: {
+            const auto divisor = static_cast<Int32>(1 + random.next() % (1u << random.below(31)));
+            return {static_cast<Int32>(random.next() % (static_cast<std::uint32_t>(divisor) + 1)),
+                    divisor};
+        }
+    }
+}
+
+// Results exactly halfway between two singles, and so ties to even: x * c / y = (2s + 1) * 2^k
+// for x = 3, y a power of two, c = (2s + 1) / 3; and 1 - d / 2^25 for small d.
+struct Tie {
+    QuotientCase quotient;
+    WeightCase weight;
+};
+
+std::vector<Tie> exactTies() {
+    std::vector<Tie> ties;
+    for (std::uint32_t odd = (1u << 24) + 5; ties.size() < 40; odd += 6) {
+        const float c = static_cast<float>(odd / 3);
+        const int shift = static_cast<int>(ties.size() % 5) * 7 - 14;
+        const auto d = static_cast<Int32>(ties.size() + 1);
+        ties.push_back({{std::ldexp(3.0f, shift), std::ldexp(1.0f, shift % 3), c},
+                        {d, ties.size() % 2 == 0 ? Int32{1} << 25 : -(Int32{1} << 25)}});
+    }
+    return ties;
+}
+
+// Weights a hair's breadth from a tie, closer than the double shortcut can tell apart:
+// 1 - a * t / (2^25 * t +- 1) lies within about a * 2^-50 / t of the tie 1 - a * 2^-25.
+std::vector<WeightCase> nearTies() {
+    std::vector<WeightCase> near;
+    for (Int32 t = 1; t < 64; ++t) {
+        for (Int32 a : {1, 3, 5, 7}) {
+            for (Int32 side : {1, -1}) {
+                const Int32 divisor = (Int32{1} << 25) * t + side;
+                near.push_back({a * t, divisor});
+                near.push_back({-a * t, -divisor});
+            }
+        }
+    }
+    return near;
+}
+
 long randomCases() {
     const char* count = std::getenv("TORVEL_X87_OPERATIONS");
     if (count == nullptr) return 200000;
@@ -218,54 +295,123 @@ const SumCase HardSums[] = {
      single(false, 36, 8392705 - 0x800000)},
 };
 
+struct Case {
+    SumCase sum;
+    QuotientCase quotient;
+    WeightCase weight;
+};
+
 template <typename Check>
 void forEveryCase(Check check) {
     int mismatches = 0;
     const auto report = [&](const std::string& mismatch) {
         if (!mismatch.empty() && ++mismatches <= 10) ADD_FAILURE() << mismatch;
     };
+    const Int32 integers[] = {0, 1, -1, 2, 3, 7, 86400, -86400, 2147483647, -2147483647 - 1};
+    int i = 0;
     for (float a : Boundaries)
         for (float b : Boundaries)
-            for (float c : Boundaries) report(check(SumCase{a, b, c, a}, QuotientCase{a, b, c}));
-    for (const SumCase& hard : HardSums) report(check(hard, QuotientCase{hard.a, hard.wa, hard.b}));
+            for (float c : Boundaries) {
+                const Int32 n = integers[i++ % std::size(integers)];
+                report(check({{a, b, c, a}, {a, b, c}, {n, integers[i / 7 % std::size(integers)]}}));
+            }
+    for (const SumCase& hard : HardSums) report(check({hard, {hard.a, hard.wa, hard.b}, {1, 3}}));
+    for (const Tie& tie : exactTies()) report(check({HardSums[0], tie.quotient, tie.weight}));
+    for (const WeightCase& w : nearTies()) report(check({HardSums[0], {1, 3, 3}, w}));
     Random random;
     const long cases = randomCases();
-    for (long i = 0; i < cases; ++i) report(check(randomSumCase(random), randomQuotientCase(random)));
+    for (long n = 0; n < cases; ++n)
+        report(check({randomSumCase(random), randomQuotientCase(random), randomWeightCase(random)}));
     EXPECT_EQ(mismatches, 0);
 }
 
-template <typename Sum, typename Quotient>
-std::string compare(const SumCase& s, const QuotientCase& q, Sum sum, Quotient quotient) {
+struct Expected {
+    Outcome (*sum)(float, float, float, float);
+    Outcome (*quotient)(float, float, float);
+    Outcome (*weight)(Int32, Int32);
+    Outcome (*complement)(float);
+};
+
+std::string compare(const Case& k, const Expected& expected) {
     std::string mismatch;
+    const SumCase& s = k.sum;
     const Outcome sumNow = outcomeOf(
         [&] { return Extended::sumOfProductsToSingle(s.a, s.wa, s.b, s.wb, Here); });
-    if (sumNow != sum(s.a, s.wa, s.b, s.wb)) {
+    if (sumNow != expected.sum(s.a, s.wa, s.b, s.wb)) {
         mismatch += describe(s.a) + " * " + describe(s.wa) + " + " + describe(s.b) + " * " +
-                    describe(s.wb) + ": " + describe(sum(s.a, s.wa, s.b, s.wb)) + ", in one go " +
-                    describe(sumNow) + "\n";
+                    describe(s.wb) + ": " + describe(expected.sum(s.a, s.wa, s.b, s.wb)) +
+                    ", in one go " + describe(sumNow) + "\n";
+    }
+    const Outcome sumInIntegers = outcomeOf(
+        [&] { return Extended::sumOfProductsInIntegers(s.a, s.wa, s.b, s.wb, Here); });
+    if (sumInIntegers != expected.sum(s.a, s.wa, s.b, s.wb)) {
+        mismatch += describe(s.a) + " * " + describe(s.wa) + " + " + describe(s.b) + " * " +
+                    describe(s.wb) + ": " + describe(expected.sum(s.a, s.wa, s.b, s.wb)) +
+                    ", in integers " + describe(sumInIntegers) + "\n";
+    }
+    const QuotientCase& q = k.quotient;
+    const Outcome quotientInIntegers =
+        outcomeOf([&] { return Extended::quotientTimesInIntegers(q.x, q.y, q.c, Here); });
+    if (quotientInIntegers != expected.quotient(q.x, q.y, q.c)) {
+        mismatch += describe(q.x) + " / " + describe(q.y) + " * " + describe(q.c) + ": " +
+                    describe(expected.quotient(q.x, q.y, q.c)) + ", in integers " +
+                    describe(quotientInIntegers) + "\n";
     }
     const Outcome quotientNow =
         outcomeOf([&] { return Extended::quotientTimesToSingle(q.x, q.y, q.c, Here); });
-    if (quotientNow != quotient(q.x, q.y, q.c)) {
+    if (quotientNow != expected.quotient(q.x, q.y, q.c)) {
         mismatch += describe(q.x) + " / " + describe(q.y) + " * " + describe(q.c) + ": " +
-                    describe(quotient(q.x, q.y, q.c)) + ", in one go " + describe(quotientNow);
+                    describe(expected.quotient(q.x, q.y, q.c)) + ", in one go " +
+                    describe(quotientNow) + "\n";
+    }
+    const WeightCase& w = k.weight;
+    const Outcome weightNow = outcomeOf(
+        [&] { return Extended::oneMinusQuotientToSingle(w.dividend, w.divisor, Here); });
+    if (weightNow != expected.weight(w.dividend, w.divisor)) {
+        mismatch += "1 - " + std::to_string(w.dividend) + " / " + std::to_string(w.divisor) +
+                    ": " + describe(expected.weight(w.dividend, w.divisor)) + ", in one go " +
+                    describe(weightNow) + "\n";
+    }
+    // The complement of every operand met here, the weights among them.
+    for (const float value : {s.a, s.wa, s.wb, q.c}) {
+        const Outcome now = outcomeOf([&] { return Extended::oneMinusToSingle(value, Here); });
+        if (now != expected.complement(value)) {
+            mismatch += "1 - " + describe(value) + ": " + describe(expected.complement(value)) +
+                        ", in one go " + describe(now) + "\n";
+        }
     }
     return mismatch;
 }
 
 TEST(ExtendedShapes, GiveWhatTheirOperationsGive) {
-    forEveryCase([](const SumCase& s, const QuotientCase& q) {
-        return compare(s, q, sumByOperations, quotientByOperations);
-    });
+    const Expected operations{sumByOperations, quotientByOperations, weightByOperations,
+                              complementByOperations};
+    forEveryCase([&](const Case& k) { return compare(k, operations); });
 }
 
 #ifdef TORVEL_HAS_X87
 TEST(ExtendedShapes, GiveWhatTheHardwareGives) {
-    forEveryCase([](const SumCase& s, const QuotientCase& q) {
-        return compare(s, q, sumByHardware, quotientByHardware);
-    });
+    const Expected hardware{sumByHardware, quotientByHardware, weightByHardware,
+                            complementByHardware};
+    forEveryCase([&](const Case& k) { return compare(k, hardware); });
 }
 #endif
+
+// The exact ties really are ties, so that they show that the shortcut through double gives way.
+TEST(ExtendedShapes, ExactTiesGoToTheEvenSingle) {
+    for (const Tie& tie : exactTies()) {
+        const long double quotient =
+            static_cast<long double>(tie.quotient.x) / tie.quotient.y * tie.quotient.c;
+        const auto single = static_cast<float>(quotient);
+        const long double spacing = std::nextafter(std::fabs(single), FLT_MAX) - std::fabs(single);
+        EXPECT_TRUE(std::fabs(std::fabs(quotient) - std::fabs(single)) * 2 == spacing ||
+                    std::fabs(std::fabs(quotient) - std::fabs(single)) * 4 == spacing)
+            << describe(tie.quotient.x) << " / " << describe(tie.quotient.y) << " * "
+            << describe(tie.quotient.c);
+    }
+    EXPECT_EQ(Extended::oneMinusQuotientToSingle(1, Int32{1} << 25, Here), 1.0f);
+    EXPECT_EQ(Extended::oneMinusQuotientToSingle(3, Int32{1} << 25, Here), 1.0f - 0x1p-23f);
+}
 
 TEST(ExtendedShapes, FaultsNameTheGivenPlace) {
     const auto locationOf = [](auto call) {
@@ -281,6 +427,8 @@ TEST(ExtendedShapes, FaultsNameTheGivenPlace) {
     EXPECT_EQ(locationOf([] { Extended::quotientTimesToSingle(1, 0, 1, Here); }), here);
     EXPECT_EQ(locationOf([] { Extended::quotientTimesToSingle(0, 0, 1, Here); }), here);
     EXPECT_EQ(locationOf([] { Extended::quotientTimesToSingle(FLT_MAX, 0x1p-10f, 1, Here); }), here);
+    EXPECT_EQ(locationOf([] { Extended::oneMinusQuotientToSingle(1, 0, Here); }), here);
+    EXPECT_EQ(locationOf([] { Extended::oneMinusQuotientToSingle(0, 0, Here); }), here);
 }
 
 }  // namespace

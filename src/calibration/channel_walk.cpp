@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <source_location>
 
-#include "arith/float_faults.h"
+#include "arith/extended.h"
 #include "measurement/record_type.h"
 
 namespace torvel {
@@ -12,7 +12,7 @@ namespace {
 
 // The difference of two times in 32-bit two's complement, wrapping like the system's own
 // integer subtraction; unsigned, so that the wrap is defined.
-Extended timeDifference(Int32 later, Int32 earlier) {
+Int32 timeDifference(Int32 later, Int32 earlier) {
     return static_cast<Int32>(static_cast<std::uint32_t>(later) -
                               static_cast<std::uint32_t>(earlier));
 }
@@ -56,10 +56,10 @@ std::vector<RecordStanding> walkChannel(const std::vector<Measurement>& records)
 
 void computeRecord(float referenceConcentration, bool correction, const Measurement& prev,
                    const Measurement& next, Measurement& record) {
-    Extended dj = timeDifference(record.timeSec, prev.timeSec);
-    Extended dn = timeDifference(next.timeSec, prev.timeSec);
-    float wPrev = storeSingle(1 - checkedDivide(dj, dn));
-    float wNext = storeSingle(1 - Extended{wPrev});
+    const Int32 dj = timeDifference(record.timeSec, prev.timeSec);
+    const Int32 dn = timeDifference(next.timeSec, prev.timeSec);
+    const float wPrev = Extended::oneMinusQuotientToSingle(dj, dn, std::source_location::current());
+    const float wNext = Extended::oneMinusToSingle(wPrev, std::source_location::current());
 
     record.refSignal = interpolate(prev.signal, next.signal, wPrev, wNext);
     float conc = referenceConcentration;
