@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace torvel {
 
@@ -40,8 +41,10 @@ struct LeadingDigits {
 };
 
 constexpr int Leading = 17;
+constexpr std::uint64_t TenTo9 = Pow10(9);
+constexpr std::uint64_t TenTo16 = Pow10(16);
 
-int digitCount(Wide n) {
+[[gnu::always_inline]] inline int digitCount(Wide n) {
     const auto top = static_cast<std::uint64_t>(n >> 64);
     const int bits = 128 - (top != 0 ? std::countl_zero(top)
                                      : 64 + std::countl_zero(static_cast<std::uint64_t>(n)));
@@ -50,23 +53,30 @@ int digitCount(Wide n) {
     return n >= Power.ten[count] ? count + 1 : count;
 }
 
+// n / 10^cut for the largest values: a division.
+[[gnu::noinline]] LeadingDigits leadingByDivision(Wide n, int cut, int pointPlace) {
+    const Wide divisor = Power.ten[cut];
+    const Wide quotient = n / divisor;
+    return {static_cast<std::uint64_t>(quotient), quotient * divisor != n, pointPlace};
+}
+
 // The value m * 5^k * 2^e / 10^k for e = 0 or k = 0, m not 0 and below 2^24, with m * 5^k and
 // m * 2^e below 2^128.
-LeadingDigits leadingOf(std::uint32_t m, int k, int e) {
+[[gnu::always_inline]] inline LeadingDigits leadingOf(std::uint32_t m, int k, int e) {
     const Wide n = e > 0 ? Wide{m} << e : Wide{m} * Power.five[k];
     const int count = digitCount(n);
     const int pointPlace = count - k;
     const int cut = count - Leading;  // the places below the leading 17
-    if (cut <= 0) return {static_cast<std::uint64_t>(n) * Pow10(-cut), false, pointPlace};
-    if (cut <= k) {
-        // n / 10^cut = m * 5^(k - cut) / 2^cut: a shift, and its dropped bits are the rest.
-        const Wide shifted = Wide{m} * Power.five[k - cut];
-        return {static_cast<std::uint64_t>(shifted >> cut),
-                (shifted & ((Wide{1} << cut) - 1)) != 0, pointPlace};
+    if (cut <= 0) {
+        return {static_cast<std::uint64_t>(n) * static_cast<std::uint64_t>(Power.ten[-cut]), false,
+                pointPlace};
     }
-    const Wide divisor = Power.ten[cut];
-    const Wide quotient = n / divisor;
-    return {static_cast<std::uint64_t>(quotient), quotient * divisor != n, pointPlace};
+    if (cut > k) return leadingByDivision(n, cut, pointPlace);
+    // n / 10^cut = m * 5^(k - cut) / 2^cut: a shift, and its dropped bits are the rest; cut is
+    // at most 22.
+    const Wide shifted = Wide{m} * Power.five[k - cut];
+    const auto low = static_cast<std::uint64_t>(shifted);
+    return {static_cast<std::uint64_t>(shifted >> cut), (low << (64 - cut)) != 0, pointPlace};
 }
 
 // Enough limbs of nine decimal digits for the longest exact expansion of a single: that of the one
@@ -76,7 +86,7 @@ constexpr std::uint32_t LimbBase = 1000000000;
 
 // The values whose expansion does not fit 128 bits, the smallest ones: m * 5^k / 10^k, the
 // whole number m * 5^k in base 10^9.
-LeadingDigits leadingOfSmall(std::uint32_t mantissa, int k) {
+[[gnu::noinline]] LeadingDigits leadingOfSmall(std::uint32_t mantissa, int k) {
     std::uint32_t limbs[MaxLimbs] = {};
     int used = 0;
     for (std::uint32_t rest = mantissa; rest != 0; rest /= LimbBase) limbs[used++] = rest % LimbBase;
@@ -119,7 +129,7 @@ LeadingDigits leadingOfSmall(std::uint32_t mantissa, int k) {
 
 // A finite, non-zero single's magnitude. Every single is m * 2^e with m below 2^24, so its
 // expansion is finite: m * 2^e for e >= 0, and m * 5^-e / 10^-e for e < 0.
-LeadingDigits leadingOf(float value) {
+[[gnu::always_inline]] inline LeadingDigits leadingOf(float value) {
     const std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
     const int biasedExponent = static_cast<int>((bits >> 23) & 0xFF);
     std::uint32_t mantissa = bits & 0x7FFFFF;
@@ -154,8 +164,9 @@ void writeSeven(char* out, std::uint32_t value) {
     writePair(out + 5, low % 100);
 }
 
+// Copies count digits of eight, in one move of all eight: the text has room behind.
 char* copy(char* out, const char* from, int count) {
-    for (int i = 0; i < count; ++i) out[i] = from[i];
+    std::memcpy(out, from, 8);
     return out + count;
 }
 
@@ -170,26 +181,26 @@ Text formatSingle(float value) {
     const auto seventeenth = static_cast<unsigned>(leading.digits % 10);
     int before = leading.pointPlace;  // places before the point
     if (seventeenth > 5 || (seventeenth == 5 && (leading.moreNonZero || (sixteen & 1) != 0))) {
-        if (++sixteen == Pow10(16)) {
-            sixteen = Pow10(15);
+        if (++sixteen == TenTo16) {
+            sixteen = TenTo16 / 10;
             ++before;
         }
     }
-    auto seven = static_cast<std::uint32_t>(sixteen / Pow10(9));
-    if (sixteen / Pow10(8) % 10 >= 5) {
+    auto seven = static_cast<std::uint32_t>(sixteen / TenTo9);
+    if (sixteen / (TenTo9 / 10) % 10 >= 5) {
         if (++seven == 10000000) {
             seven = 1000000;
             ++before;
         }
     }
-    char digits[7];
+    char digits[16] = {};  // seven, and room for the moves of eight from any of them
     writeSeven(digits, seven);
     int count = 7;
     while (digits[count - 1] == '0') --count;
     const int exponent = before - count;  // the number is digits x 10^exponent
 
-    // At most 13 bytes: '-', 7 digits, the point and E+dd.
-    char text[16];
+    // At most 13 bytes: '-', 7 digits, the point and E+dd; and room for the moves of eight.
+    char text[24];
     char* out = text;
     if (value < 0.0f) *out++ = '-';
     if (before <= 7 && exponent >= -7) {
