@@ -39,7 +39,7 @@ struct TextReader::NumericField {
 TextReader::TextReader(Host& host, FileHandle handle, bool device, bool ownsHandle,
                        std::size_t textLimit)
     : host_(host), handle_(handle), device_(device), ownsHandle_(ownsHandle),
-      textLimit_(textLimit), buffer_(std::make_unique_for_overwrite<char[]>(ReadBlockSize + 1)) {
+      textLimit_(textLimit), smallLimit_(textLimit < ReadBlockSize), buffer_(std::make_unique_for_overwrite<char[]>(ReadBlockSize + 1)) {
     buffer_[0] = '\0';
 }
 

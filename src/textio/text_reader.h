@@ -149,6 +149,7 @@ private:
     bool atEndFlag_ = false;
     bool failed_ = false;  // a read failed and closed the file
     std::size_t textLimit_;
+    bool smallLimit_;  // smaller than a read block, as only tests make it
     // ReadBlockSize bytes filled by the system, then a NUL behind the data, where the scan of a
     // plain number stops without a bound of its own.
     std::unique_ptr<char[]> buffer_;
@@ -164,7 +165,7 @@ private:
 // buffer is more than the budget (for the small limits of tests).
 [[gnu::always_inline]] inline TextReader::PlainNumber TextReader::readPlainNumber() {
     const PlainNumber none{false, false, 0, 0};
-    if (filled_ - position_ > textLimit_) [[unlikely]]
+    if (smallLimit_ && filled_ - position_ > textLimit_) [[unlikely]]
         return none;
     const char* const first = buffer_.get() + position_;
     const char* p = first;
