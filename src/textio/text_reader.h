@@ -178,14 +178,15 @@ private:
     for (; digit < 10; digit = static_cast<unsigned char>(*++p) - unsigned{'0'})
         digits = digits * 10 + digit;
     const char* fractionStart = p;
-    const bool point = *p == '.';
+    // The byte that stopped the digits, from what is left of it.
+    const bool point = digit == unsigned{'.'} - unsigned{'0'};
     if (point) {
         fractionStart = ++p;
         digit = static_cast<unsigned char>(*p) - unsigned{'0'};
         for (; digit < 10; digit = static_cast<unsigned char>(*++p) - unsigned{'0'})
             digits = digits * 10 + digit;
     }
-    const char ending = *p;
+    const char ending = static_cast<char>(digit + unsigned{'0'});
     if (ending != ',' && ending != '\r' && ending != ' ') return none;
     // With at most 18 digits every digit is kept; the scanner would cut a longer number. So
     // the number is shorter than the scanner's limit too.
