@@ -39,9 +39,7 @@ struct TextReader::NumericField {
 TextReader::TextReader(Host& host, FileHandle handle, bool device, bool ownsHandle,
                        std::size_t textLimit)
     : host_(host), handle_(handle), device_(device), ownsHandle_(ownsHandle),
-      textLimit_(textLimit), smallLimit_(textLimit < ReadBlockSize), buffer_(std::make_unique_for_overwrite<char[]>(ReadBlockSize + 1)) {
-    buffer_[0] = '\0';
-}
+      textLimit_(textLimit), smallLimit_(textLimit < ReadBlockSize) {}
 
 TextReader::~TextReader() {
     if (open_ && ownsHandle_) host_.closeFile(handle_);
@@ -64,31 +62,42 @@ void TextReader::failRead(HostFault fault) {
 
 void TextReader::Budget::overrun() { raiseRunError(ErrOutOfStringSpace); }
 
+char* TextReader::takeBlock() {
+    if (!block_) block_ = std::make_unique_for_overwrite<char[]>(ReadBlockSize + 1);
+    return block_.get();
+}
+
+// The end flag, and the block given back: what it still holds is never delivered.
+int TextReader::endOfData() {
+    atEndFlag_ = true;
+    consumedBefore_ += position_;
+    position_ = filled_ = 0;
+    buffer_ = NoData;
+    block_.reset();
+    return EndOfData;
+}
+
 // At the end of the buffer, at a Ctrl-Z, or at the end of data.
 int TextReader::nextByteSlow() {
     if (atEndFlag_) return EndOfData;
     if (position_ == filled_) {
         consumedBefore_ += filled_;
         position_ = filled_ = 0;
-        buffer_[0] = '\0';
+        buffer_ = NoData;
+        char* const block = takeBlock();
         std::size_t got = 0;
-        if (HostFault fault = host_.readFile(handle_, buffer_.get(), ReadBlockSize, got);
+        if (HostFault fault = host_.readFile(handle_, block, ReadBlockSize, got);
             fault != HostFault::None)
             failRead(fault);
-        if (got == 0) {
-            atEndFlag_ = true;
-            return EndOfData;
-        }
+        if (got == 0) return endOfData();
         filled_ = got;
-        buffer_[got] = '\0';
-        if (copy_ != nullptr) copy_->append(buffer_.get(), got);
+        block[got] = '\0';
+        buffer_ = block;
+        if (copy_ != nullptr) copy_->append(block, got);
     }
     int c = static_cast<unsigned char>(buffer_[position_]);
-    if (c == CtrlZ && !device_) {
-        // The Ctrl-Z and all behind it are never delivered.
-        atEndFlag_ = true;
-        return EndOfData;
-    }
+    // The Ctrl-Z and all behind it are never delivered.
+    if (c == CtrlZ && !device_) return endOfData();
     ++position_;
     return c;
 }
@@ -226,20 +235,19 @@ Text TextReader::readText() {
 bool TextReader::readRest() {
     if (failed_) return false;
     if (!open_) return true;
-    atEndFlag_ = true;
-    consumedBefore_ += position_;
-    position_ = filled_ = 0;
+    endOfData();
+    char* const block = takeBlock();
     bool complete = true;
     for (;;) {
         std::size_t got = 0;
-        if (host_.readFile(handle_, buffer_.get(), ReadBlockSize, got) != HostFault::None) {
+        if (host_.readFile(handle_, block, ReadBlockSize, got) != HostFault::None) {
             complete = false;
             break;
         }
         if (got == 0) break;
-        if (copy_ != nullptr) copy_->append(buffer_.get(), got);
+        if (copy_ != nullptr) copy_->append(block, got);
     }
-    buffer_[0] = '\0';
+    block_.reset();
     return complete;
 }
 

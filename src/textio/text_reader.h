@@ -125,6 +125,8 @@ private:
         return nextByteSlow();
     }
     int nextByteSlow();
+    int endOfData();
+    char* takeBlock();
     void stepBack() { --position_; }  // only ever over the byte just read
     void lineEndRule();
     void delimiterRule(Budget& budget);
@@ -150,9 +152,13 @@ private:
     bool failed_ = false;  // a read failed and closed the file
     std::size_t textLimit_;
     bool smallLimit_;  // smaller than a read block, as only tests make it
-    // ReadBlockSize bytes filled by the system, then a NUL behind the data, where the scan of a
-    // plain number stops without a bound of its own.
-    std::unique_ptr<char[]> buffer_;
+    // The bytes of the block read last, then a NUL behind them, where the scan of a plain number
+    // stops without a bound of its own: in block_, which is taken at the first read and given
+    // back at the end of data (so that the next file's reader finds its pages in use already),
+    // or in NoData, a NUL alone, when there is no block.
+    static constexpr char NoData[1] = {'\0'};
+    std::unique_ptr<char[]> block_;
+    const char* buffer_ = NoData;
     std::size_t position_ = 0;        // next byte in buffer_
     std::size_t filled_ = 0;
     std::size_t consumedBefore_ = 0;
@@ -167,7 +173,7 @@ private:
     const PlainNumber none{false, false, 0, 0};
     if (smallLimit_ && filled_ - position_ > textLimit_) [[unlikely]]
         return none;
-    const char* const first = buffer_.get() + position_;
+    const char* const first = buffer_ + position_;
     const char* p = first;
     while (*p == ' ') ++p;
     const bool negative = *p == '-';
