@@ -15,11 +15,12 @@ const char* const Names[MaxChannels] = {"CO2", "CH4", "N2O", "CO", "H2O", "SF6"}
 // module, so that the data set is, byte for byte, the one that the whole-process measurements of
 // the project are quoted for (random.Random(7) drives it).
 class Twister {
-  public:
+public:
     explicit Twister(std::uint32_t key) {
         state_[0] = 19650218u;
         for (int i = 1; i < N; ++i)
-            state_[i] = 1812433253u * (state_[i - 1] ^ (state_[i - 1] >> 30)) + static_cast<std::uint32_t>(i);
+            state_[i] = 1812433253u * (state_[i - 1] ^ (state_[i - 1] >> 30)) +
+                        static_cast<std::uint32_t>(i);
         int i = 1;
         for (int k = N; k > 0; --k) {
             state_[i] = (state_[i] ^ ((state_[i - 1] ^ (state_[i - 1] >> 30)) * 1664525u)) + key;
@@ -41,13 +42,14 @@ class Twister {
 
     double uniform(double low, double high) { return low + (high - low) * next53(); }
 
-  private:
+private:
     static constexpr int N = 624;
 
     std::uint32_t next32() {
         if (index_ >= N) {
             for (int k = 0; k < N; ++k) {
-                const std::uint32_t y = (state_[k] & 0x80000000u) | (state_[(k + 1) % N] & 0x7FFFFFFFu);
+                const std::uint32_t y =
+                    (state_[k] & 0x80000000u) | (state_[(k + 1) % N] & 0x7FFFFFFFu);
                 state_[k] = state_[(k + 397) % N] ^ (y >> 1) ^ ((y & 1) != 0 ? 0x9908B0DFu : 0u);
             }
             index_ = 0;
@@ -83,8 +85,9 @@ std::string largestResultsFile() {
             const double signal = 1000.0 * (ch + 1) * (1 + 0.001 * j) + random.uniform(-5, 5);
             const double celsius = 25 + random.uniform(-0.5, 0.5);
             const double pressure = 1013 + random.uniform(-2, 2);
-            std::snprintf(line, sizeof line, "1,%d,%d,0,0.0,0.0,0.0,%.4f,0.0,%d,%d,%d,0,0,%.3f,%.2f\r\n",
-                          j, ch + 1, signal, type, seconds, day, celsius, pressure);
+            std::snprintf(line, sizeof line,
+                          "1,%d,%d,0,0.0,0.0,0.0,%.4f,0.0,%d,%d,%d,0,0,%.3f,%.2f\r\n", j, ch + 1,
+                          signal, type, seconds, day, celsius, pressure);
             file += line;
             seconds += 7;
             if (seconds >= 86400) {
@@ -100,7 +103,8 @@ std::string largestCalibrationFile() {
     std::string file;
     char line[80];
     for (int i = 0; i < MaxChannels; ++i) {
-        std::snprintf(line, sizeof line, "%s %d.5  # reference tank %d\r\n", Names[i], 400 + 10 * i, i);
+        std::snprintf(line, sizeof line, "%s %d.5  # reference tank %d\r\n", Names[i], 400 + 10 * i,
+                      i);
         file += line;
     }
     return file;

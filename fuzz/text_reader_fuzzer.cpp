@@ -176,6 +176,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TextReader reader(host, TheFile, device);
     ChunkedHost referenceHost(content, block, failingRead, fault);
     reference::TextReader previous(referenceHost, TheFile, device);
+    // What torvel-check sees of the file: every byte read, and at the end the rest.
+    Text copy, previousCopy;
+    reader.copyBytesTo(&copy);
+    previous.copyBytesTo(&previousCopy);
     ChunkedHost limitedHost(content, block, failingRead, fault);
     TextReader limited(limitedHost, TheFile, device, true, smallLimit);
     bool limitMet = false;
@@ -198,8 +202,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 limitMet = !(small == now);
             }
         }
-        if (operation == Operation::Line && now.error == 0) checkDelivered(now.value, device, true);
-        if (operation == Operation::Text && now.error == 0) checkDelivered(now.value, device, false);
+        if (now.error == 0 && (operation == Operation::Line || operation == Operation::Text))
+            checkDelivered(now.value, device, operation == Operation::Line);
         if (operation == Operation::AtEnd && now.error == 0) {
             const bool atEnd = now.value == "end";
             check(now.consumed == before, "atEnd consumed a byte");
@@ -209,7 +213,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             continue;
         }
         if (now.error != 0) {
-            check(fuzz::isOneOf(now.error, fuzz::ReadErrors), "unspecified error number", now.error);
+            check(fuzz::isOneOf(now.error, fuzz::ReadErrors), "unspecified error number",
+                  now.error);
             // Past the end every read is error 62; otherwise a read fails on what it met.
             if (endSeen) check(now.error == 62, "a read past the end was not error 62");
             // A refused read is reported at once, the file closed first; nothing else gives
@@ -233,5 +238,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(now.consumed > before, "a read consumed nothing");
         check(now.consumed <= dataEnd, "consumed past the end of data");
     }
+    check(reader.readRest() == previous.readRest(), "readRest not as the previous reader's");
+    check(copy == previousCopy, "the copy not as the previous reader's");
     return 0;
 }

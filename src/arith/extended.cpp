@@ -14,7 +14,8 @@ float Extended::sumOfProductsInIntegers(float a, float wa, float b, float wb,
     const bool negative2 = pb.negative != pwb.negative;
     if (p1 == 0 || p2 == 0) {
         if (p1 == 0 && p2 == 0) return zero(negative1 && negative2).toSingle(where);
-        if (p2 == 0) return roundTwiceToSingle(negative1, pa.exponent + pwa.exponent, p1, false, where);
+        if (p2 == 0)
+            return roundTwiceToSingle(negative1, pa.exponent + pwa.exponent, p1, false, where);
         return roundTwiceToSingle(negative2, pb.exponent + pwb.exponent, p2, false, where);
     }
     int e1 = pa.exponent + pwa.exponent;
@@ -57,8 +58,7 @@ float Extended::sumOfProductsInIntegers(float a, float wa, float b, float wb,
 // The quotient of the 24-bit significands to 64 bits and a remainder by two 64-bit divisions; then
 // its product with c, exact in 88 bits, rounded to 64 bits and stored. First for normal singles;
 // then for any, subnormal significands normalized first.
-float Extended::quotientTimesInIntegers(float x, float y, float c,
-                                        std::source_location where) {
+float Extended::quotientTimesInIntegers(float x, float y, float c, std::source_location where) {
     const auto bx = std::bit_cast<std::uint32_t>(x), by = std::bit_cast<std::uint32_t>(y);
     const auto bc = std::bit_cast<std::uint32_t>(c);
     if (allNormal(bx, by, bc, bc)) {
@@ -95,7 +95,8 @@ float Extended::quotientTimesInIntegers(float x, float y, float c,
         return Extended(negative, exponent, kept).toSingle(where);
     }
     const SingleParts px = partsOf(x), py = partsOf(y), pc = partsOf(c);
-    if (py.significand == 0) raiseRunError(px.significand == 0 ? ErrOverflow : ErrDivisionByZero, where);
+    if (py.significand == 0)
+        raiseRunError(px.significand == 0 ? ErrOverflow : ErrDivisionByZero, where);
     const bool negativeQuotient = px.negative != py.negative;
     const bool negative = negativeQuotient != pc.negative;
     if (px.significand == 0 || pc.significand == 0) {

@@ -16,9 +16,9 @@
 #include <bit>
 #include <cfloat>
 #include <cmath>
-#include <utility>
 #include <cstdint>
 #include <source_location>
+#include <utility>
 
 #include "textio/run_error.h"
 #include "textio/text.h"
@@ -133,7 +133,6 @@ private:
     static bool roundsClearly(double p, double bound, float& single);
     // Whether the four singles (as bits) are normal numbers: not zero, subnormal, infinite or NaN.
     static bool allNormal(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d);
-
 
     // To nearest, ties to even: 1 when the rest is more than half a unit of the kept part, or
     // exactly half and the kept part odd.

@@ -46,9 +46,8 @@ Outcome outcomeOf(Call call) {
 }
 
 Outcome sumByOperations(float a, float wa, float b, float wb) {
-    return outcomeOf([&] {
-        return (Extended{a} * Extended{wa} + Extended{b} * Extended{wb}).toSingle(Here);
-    });
+    return outcomeOf(
+        [&] { return (Extended{a} * Extended{wa} + Extended{b} * Extended{wb}).toSingle(Here); });
 }
 
 Outcome quotientByOperations(float x, float y, float c) {
@@ -89,7 +88,9 @@ Outcome weightByHardware(Int32 dividend, Int32 divisor) {
     return storedByHardware(1 - static_cast<long double>(dividend) / divisor);
 }
 
-Outcome complementByHardware(float w) { return storedByHardware(1 - static_cast<long double>(w)); }
+Outcome complementByHardware(float w) {
+    return storedByHardware(1 - static_cast<long double>(w));
+}
 #endif
 
 // splitmix64: a fixed sequence, so that a failure can be replayed.
@@ -277,9 +278,9 @@ std::string describe(float value) {
 
 // The cases a run never meets by chance: zeros of both signs, exact cancellation, overflow at
 // the store, zero divisors.
-const float Boundaries[] = {0.0f,      -0.0f,    1.0f,        -1.0f,      0.5f,      3.0f,
-                            FLT_MAX,   -FLT_MAX, FLT_MIN,     0x1p-149f,  -0x1p-149f,
-                            0x1p-126f, 273.15f,  0x1.fffffep0f, 0x1p64f, 0x1p-64f};
+const float Boundaries[] = {0.0f,    -0.0f,         1.0f,    -1.0f,     0.5f,       3.0f,
+                            FLT_MAX, -FLT_MAX,      FLT_MIN, 0x1p-149f, -0x1p-149f, 0x1p-126f,
+                            273.15f, 0x1.fffffep0f, 0x1p64f, 0x1p-64f};
 
 float single(bool negative, int biased, std::uint32_t significand) {
     return fromParts(negative, biased, significand);
@@ -313,7 +314,8 @@ void forEveryCase(Check check) {
         for (float b : Boundaries)
             for (float c : Boundaries) {
                 const Int32 n = integers[i++ % std::size(integers)];
-                report(check({{a, b, c, a}, {a, b, c}, {n, integers[i / 7 % std::size(integers)]}}));
+                report(
+                    check({{a, b, c, a}, {a, b, c}, {n, integers[i / 7 % std::size(integers)]}}));
             }
     for (const SumCase& hard : HardSums) report(check({hard, {hard.a, hard.wa, hard.b}, {1, 3}}));
     for (const Tie& tie : exactTies()) report(check({HardSums[0], tie.quotient, tie.weight}));
@@ -321,7 +323,8 @@ void forEveryCase(Check check) {
     Random random;
     const long cases = randomCases();
     for (long n = 0; n < cases; ++n)
-        report(check({randomSumCase(random), randomQuotientCase(random), randomWeightCase(random)}));
+        report(
+            check({randomSumCase(random), randomQuotientCase(random), randomWeightCase(random)}));
     EXPECT_EQ(mismatches, 0);
 }
 
@@ -335,15 +338,15 @@ struct Expected {
 std::string compare(const Case& k, const Expected& expected) {
     std::string mismatch;
     const SumCase& s = k.sum;
-    const Outcome sumNow = outcomeOf(
-        [&] { return Extended::sumOfProductsToSingle(s.a, s.wa, s.b, s.wb, Here); });
+    const Outcome sumNow =
+        outcomeOf([&] { return Extended::sumOfProductsToSingle(s.a, s.wa, s.b, s.wb, Here); });
     if (sumNow != expected.sum(s.a, s.wa, s.b, s.wb)) {
         mismatch += describe(s.a) + " * " + describe(s.wa) + " + " + describe(s.b) + " * " +
                     describe(s.wb) + ": " + describe(expected.sum(s.a, s.wa, s.b, s.wb)) +
                     ", in one go " + describe(sumNow) + "\n";
     }
-    const Outcome sumInIntegers = outcomeOf(
-        [&] { return Extended::sumOfProductsInIntegers(s.a, s.wa, s.b, s.wb, Here); });
+    const Outcome sumInIntegers =
+        outcomeOf([&] { return Extended::sumOfProductsInIntegers(s.a, s.wa, s.b, s.wb, Here); });
     if (sumInIntegers != expected.sum(s.a, s.wa, s.b, s.wb)) {
         mismatch += describe(s.a) + " * " + describe(s.wa) + " + " + describe(s.b) + " * " +
                     describe(s.wb) + ": " + describe(expected.sum(s.a, s.wa, s.b, s.wb)) +
@@ -365,11 +368,11 @@ std::string compare(const Case& k, const Expected& expected) {
                     describe(quotientNow) + "\n";
     }
     const WeightCase& w = k.weight;
-    const Outcome weightNow = outcomeOf(
-        [&] { return Extended::oneMinusQuotientToSingle(w.dividend, w.divisor, Here); });
+    const Outcome weightNow =
+        outcomeOf([&] { return Extended::oneMinusQuotientToSingle(w.dividend, w.divisor, Here); });
     if (weightNow != expected.weight(w.dividend, w.divisor)) {
-        mismatch += "1 - " + std::to_string(w.dividend) + " / " + std::to_string(w.divisor) +
-                    ": " + describe(expected.weight(w.dividend, w.divisor)) + ", in one go " +
+        mismatch += "1 - " + std::to_string(w.dividend) + " / " + std::to_string(w.divisor) + ": " +
+                    describe(expected.weight(w.dividend, w.divisor)) + ", in one go " +
                     describe(weightNow) + "\n";
     }
     // The complement of every operand met here, the weights among them.
@@ -423,10 +426,12 @@ TEST(ExtendedShapes, FaultsNameTheGivenPlace) {
         return std::string();
     };
     const std::string here = RunError(ErrOverflow, Here).location();
-    EXPECT_EQ(locationOf([] { Extended::sumOfProductsToSingle(FLT_MAX, 1, FLT_MAX, 1, Here); }), here);
+    EXPECT_EQ(locationOf([] { Extended::sumOfProductsToSingle(FLT_MAX, 1, FLT_MAX, 1, Here); }),
+              here);
     EXPECT_EQ(locationOf([] { Extended::quotientTimesToSingle(1, 0, 1, Here); }), here);
     EXPECT_EQ(locationOf([] { Extended::quotientTimesToSingle(0, 0, 1, Here); }), here);
-    EXPECT_EQ(locationOf([] { Extended::quotientTimesToSingle(FLT_MAX, 0x1p-10f, 1, Here); }), here);
+    EXPECT_EQ(locationOf([] { Extended::quotientTimesToSingle(FLT_MAX, 0x1p-10f, 1, Here); }),
+              here);
     EXPECT_EQ(locationOf([] { Extended::oneMinusQuotientToSingle(1, 0, Here); }), here);
     EXPECT_EQ(locationOf([] { Extended::oneMinusQuotientToSingle(0, 0, Here); }), here);
 }

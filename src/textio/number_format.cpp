@@ -89,7 +89,8 @@ constexpr std::uint32_t LimbBase = 1000000000;
 [[gnu::noinline]] LeadingDigits leadingOfSmall(std::uint32_t mantissa, int k) {
     std::uint32_t limbs[MaxLimbs] = {};
     int used = 0;
-    for (std::uint32_t rest = mantissa; rest != 0; rest /= LimbBase) limbs[used++] = rest % LimbBase;
+    for (std::uint32_t rest = mantissa; rest != 0; rest /= LimbBase)
+        limbs[used++] = rest % LimbBase;
     const auto multiplyBy = [&](std::uint32_t factor) {
         std::uint64_t carry = 0;
         for (int i = 0; i < used; ++i) {
@@ -97,7 +98,8 @@ constexpr std::uint32_t LimbBase = 1000000000;
             limbs[i] = static_cast<std::uint32_t>(product % LimbBase);
             carry = product / LimbBase;
         }
-        for (; carry != 0; carry /= LimbBase) limbs[used++] = static_cast<std::uint32_t>(carry % LimbBase);
+        for (; carry != 0; carry /= LimbBase)
+            limbs[used++] = static_cast<std::uint32_t>(carry % LimbBase);
     };
     int rest = k;
     for (; rest >= 13; rest -= 13) multiplyBy(1220703125);  // 5^13

@@ -325,6 +325,11 @@ private:
     Text* copy_ = nullptr;
 };
 
+inline int readFaultNumber(HostFault fault, bool device) {
+    if (fault == HostFault::Locked) return ErrPermissionDenied;
+    return device ? ErrDeviceIO : ErrPathFileAccess;
+}
+
 inline TextReader::TextReader(Host& host, FileHandle handle, bool device, bool ownsHandle)
     : host_(host), handle_(handle), device_(device), ownsHandle_(ownsHandle),
       buffer_(ReadBlockSize) {}
@@ -338,14 +343,14 @@ inline void TextReader::close() {
     open_ = false;
     if (!ownsHandle_) return;
     if (HostFault fault = host_.closeFile(handle_); fault != HostFault::None)
-        raiseRunError(device_ && fault != HostFault::Locked ? ErrDeviceIO : fault == HostFault::Locked ? ErrPermissionDenied : ErrPathFileAccess);
+        raiseRunError(readFaultNumber(fault, device_));
 }
 
 inline void TextReader::failRead(HostFault fault) {
     open_ = false;
     failed_ = true;
     if (ownsHandle_) host_.closeFile(handle_);
-    raiseRunError(device_ && fault != HostFault::Locked ? ErrDeviceIO : fault == HostFault::Locked ? ErrPermissionDenied : ErrPathFileAccess);
+    raiseRunError(readFaultNumber(fault, device_));
 }
 
 // At the end of the buffer, at a Ctrl-Z, or at the end of data.

@@ -38,8 +38,12 @@ struct TextReader::NumericField {
 
 TextReader::TextReader(Host& host, FileHandle handle, bool device, bool ownsHandle,
                        std::size_t textLimit)
-    : host_(host), handle_(handle), device_(device), ownsHandle_(ownsHandle),
-      textLimit_(textLimit), smallLimit_(textLimit < ReadBlockSize) {}
+    : host_(host),
+      handle_(handle),
+      device_(device),
+      ownsHandle_(ownsHandle),
+      textLimit_(textLimit),
+      smallLimit_(textLimit < ReadBlockSize) {}
 
 TextReader::~TextReader() {
     if (open_ && ownsHandle_) host_.closeFile(handle_);
@@ -60,7 +64,9 @@ void TextReader::failRead(HostFault fault) {
     raiseRunError(readFaultNumber(fault, device_));
 }
 
-void TextReader::Budget::overrun() { raiseRunError(ErrOutOfStringSpace); }
+void TextReader::Budget::overrun() {
+    raiseRunError(ErrOutOfStringSpace);
+}
 
 char* TextReader::takeBlock() {
     if (!block_) block_ = std::make_unique_for_overwrite<char[]>(ReadBlockSize + 1);

@@ -159,7 +159,7 @@ private:
     static constexpr char NoData[1] = {'\0'};
     std::unique_ptr<char[]> block_;
     const char* buffer_ = NoData;
-    std::size_t position_ = 0;        // next byte in buffer_
+    std::size_t position_ = 0;  // next byte in buffer_
     std::size_t filled_ = 0;
     std::size_t consumedBefore_ = 0;
     Text* copy_ = nullptr;

@@ -79,7 +79,8 @@ std::string traceOf(const Reading& r) {
                     trace += "I" + std::to_string(reader.readInt32());
                     break;
                 case 'F':
-                    trace += "F" + std::to_string(std::bit_cast<std::uint32_t>(reader.readSingle()));
+                    trace += "F";
+                    trace += std::to_string(std::bit_cast<std::uint32_t>(reader.readSingle()));
                     break;
                 case 'E':
                     trace += reader.atEnd() ? "E1" : "E0";
@@ -241,10 +242,10 @@ TEST(TextReaderDifferential, GivesWhatThePreviousReaderGaveOnGeneratedFiles) {
         const std::string expected = traceOf<reference::TextReader>(r);
         const std::string actual = traceOf<TextReader>(r);
         if (actual != expected && ++differences <= 5) {
-            ADD_FAILURE() << "file " << shown(r.bytes) << "\nreads " << r.ops << (r.device ? " device" : "")
-                          << " blocks up to " << r.largestBlock << " failing read "
-                          << r.failingRead << "\nprevious " << shown(expected) << "\nnow      "
-                          << shown(actual);
+            ADD_FAILURE() << "file " << shown(r.bytes) << "\nreads " << r.prefix << " " << r.ops
+                          << (r.device ? " device" : "") << " blocks up to " << r.largestBlock
+                          << " failing read " << r.failingRead << "\nprevious " << shown(expected)
+                          << "\nnow      " << shown(actual);
         }
     }
     EXPECT_EQ(differences, 0);
