@@ -3,25 +3,70 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "measurement/tables.h"
+#include "measurement/run.h"
 
 namespace torvel::bench {
 
 namespace {
 
-const char* const Names[MaxChannels] = {"CO2", "CH4", "N2O", "CO", "H2O", "O3"};
-const double Levels[MaxChannels] = {1843.5, 912.25, 331.8, 120.4, 15520.0, 42.75};
+const char* const Names[MaxChannels] = {"CO2", "CH4", "N2O", "CO", "H2O", "SF6"};
 
-// A fixed pseudo-random walk, so that every run measures the same bytes.
-class Noise {
-  public:
-    double next() {
-        state_ = state_ * 6364136223846793005u + 1442695040888963407u;
-        return static_cast<double>(state_ >> 40) / static_cast<double>(1u << 24) - 0.5;
+// The Mersenne Twister with the seeding by a key and the doubles of 53 bits of Python's random
+// module, so that the data set is, byte for byte, the one that the whole-process measurements of
+// the project are quoted for (random.Random(7) drives it).
+class Twister {
+public:
+    explicit Twister(std::uint32_t key) {
+        state_[0] = 19650218u;
+        for (int i = 1; i < N; ++i)
+            state_[i] = 1812433253u * (state_[i - 1] ^ (state_[i - 1] >> 30)) +
+                        static_cast<std::uint32_t>(i);
+        int i = 1;
+        for (int k = N; k > 0; --k) {
+            state_[i] = (state_[i] ^ ((state_[i - 1] ^ (state_[i - 1] >> 30)) * 1664525u)) + key;
+            if (++i >= N) {
+                state_[0] = state_[N - 1];
+                i = 1;
+            }
+        }
+        for (int k = N - 1; k > 0; --k) {
+            state_[i] = (state_[i] ^ ((state_[i - 1] ^ (state_[i - 1] >> 30)) * 1566083941u)) -
+                        static_cast<std::uint32_t>(i);
+            if (++i >= N) {
+                state_[0] = state_[N - 1];
+                i = 1;
+            }
+        }
+        state_[0] = 0x80000000u;
     }
 
-  private:
-    std::uint64_t state_ = 20240611;
+    double uniform(double low, double high) { return low + (high - low) * next53(); }
+
+private:
+    static constexpr int N = 624;
+
+    std::uint32_t next32() {
+        if (index_ >= N) {
+            for (int k = 0; k < N; ++k) {
+                const std::uint32_t y =
+                    (state_[k] & 0x80000000u) | (state_[(k + 1) % N] & 0x7FFFFFFFu);
+                state_[k] = state_[(k + 397) % N] ^ (y >> 1) ^ ((y & 1) != 0 ? 0x9908B0DFu : 0u);
+            }
+            index_ = 0;
+        }
+        std::uint32_t y = state_[index_++];
+        y ^= y >> 11;
+        y ^= (y << 7) & 0x9D2C5680u;
+        y ^= (y << 15) & 0xEFC60000u;
+        return y ^ (y >> 18);
+    }
+    double next53() {
+        const std::uint32_t a = next32() >> 5, b = next32() >> 6;
+        return (a * 67108864.0 + b) / 9007199254740992.0;
+    }
+
+    std::uint32_t state_[N];
+    int index_ = N;
 };
 
 }  // namespace
@@ -29,35 +74,40 @@ class Noise {
 std::string largestResultsFile() {
     std::string file;
     for (int i = 0; i < MaxChannels; ++i) file += std::string(i ? ";" : "") + Names[i];
-    file += "\r\nRUN;SEQ;CH;VALVE;P1;P2;P3;SIGNAL;SD;TYPE;SECS;DAY;FLAG1;FLAG2;TEMP;PRESS\r\n";
-    Noise noise;
+    file += "\r\nrun 2026-12-22 site north\r\n";
+    Twister random(7);
+    int day = 356;
+    int seconds = 80000;  // the run crosses midnight after about an hour
     char line[200];
-    const int start = 80000;  // the run crosses midnight after about an hour
-    for (int k = 0; k < MaxRecordsPerChannel; ++k) {
+    for (int j = 0; j < MaxRecordsPerChannel; ++j) {
         for (int ch = 0; ch < MaxChannels; ++ch) {
-            const int seconds = start + (k * MaxChannels + ch) * 10;
-            const int type = k % 10 == 0 ? ReferenceRecord : SampleRecord;
-            const double signal = Levels[ch] * (1 + 0.002 * k / 200 + 0.001 * noise.next()) *
-                                  (type == ReferenceRecord ? 1.0 : 1.05);
+            const int type = j % 5 == 0 || j == MaxRecordsPerChannel - 1 ? 1 : 2;
+            const double signal = 1000.0 * (ch + 1) * (1 + 0.001 * j) + random.uniform(-5, 5);
+            const double celsius = 25 + random.uniform(-0.5, 0.5);
+            const double pressure = 1013 + random.uniform(-2, 2);
             std::snprintf(line, sizeof line,
-                          "1,%d,%d,%d,0.125,0.25,0.5,%.4f,%.4f,%d,%d,%d,0,0,%.2f,%.2f\r\n",
-                          k * MaxChannels + ch + 1, ch + 1, type == ReferenceRecord ? 3 : 1, signal,
-                          0.01 * (1 + noise.next()), type, seconds % 86400, 200 + seconds / 86400,
-                          21.5 + noise.next(), 1013.25 + noise.next());
+                          "1,%d,%d,0,0.0,0.0,0.0,%.4f,0.0,%d,%d,%d,0,0,%.3f,%.2f\r\n", j, ch + 1,
+                          signal, type, seconds, day, celsius, pressure);
             file += line;
+            seconds += 7;
+            if (seconds >= 86400) {
+                seconds -= 86400;
+                ++day;
+            }
         }
     }
     return file;
 }
 
 std::string largestCalibrationFile() {
-    return "# reference cylinder 4711\r\n"
-           "CO2 400.12\r\n"
-           "CH4 1.9021   # ppm\r\n"
-           "N2O 0.3301\r\n"
-           "CO 0.125\r\n"
-           "H2O 1.52E4\r\n"
-           "O3 0.042\r\n";
+    std::string file;
+    char line[80];
+    for (int i = 0; i < MaxChannels; ++i) {
+        std::snprintf(line, sizeof line, "%s %d.5  # reference tank %d\r\n", Names[i], 400 + 10 * i,
+                      i);
+        file += line;
+    }
+    return file;
 }
 
 }  // namespace torvel::bench

@@ -102,6 +102,33 @@ void checkIntegerRounding(double value, double low, double high, double got,
     }
 }
 
+// The reader's reading of a plain number in place, a sign and at most 18 digits with at most one
+// point, gives what parseNumber gives.
+void checkPlainDecimalValue(std::string_view text, double value) {
+    std::size_t i = 0;
+    const bool negative = !text.empty() && text[0] == '-';
+    if (!text.empty() && (text[0] == '+' || text[0] == '-')) ++i;
+    std::uint64_t digits = 0;
+    int count = 0;
+    int fraction = 0;
+    bool point = false;
+    for (; i < text.size(); ++i) {
+        if (text[i] == '.') {
+            point = true;
+        } else if (isDigit(text[i])) {
+            digits = digits * 10 + static_cast<std::uint64_t>(text[i] - '0');
+            ++count;
+            if (point) ++fraction;
+        } else {
+            return;  // an exponent
+        }
+    }
+    if (count > MaxKeptDigits) return;
+    check(plainDecimalValue(digits, fraction, negative) == value &&
+              !std::signbit(plainDecimalValue(digits, fraction, negative)) == !std::signbit(value),
+          "plainDecimalValue differs from parseNumber");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -125,6 +152,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const double expected = std::strtod(text.c_str(), nullptr);
         check(!std::isinf(expected), "a plain decimal out of range gave no Overflow");
         check(value == expected, "a plain decimal differs from strtod");
+        checkPlainDecimalValue(text, value);
     }
     if (auto expected = plainHexadecimal(text))
         check(value == *expected, "a plain hexadecimal number read wrongly");

@@ -1,10 +1,14 @@
 // The field and line reader on arbitrary bytes, read with a sequence of typed reads that the input
-// chooses, until the end of data or a run-time error.
+// chooses, until the end of data or a run-time error. Every read must give what the previous
+// reader (reference_reader_testing.h) gives on the same bytes; and a reader with a small text
+// limit must give the same too, until it fails with error 14 on a read that took more than the
+// limit.
 //
 // Input: a flags byte (bit 0: the file is a character device; the other bits: the largest block
 // the system hands over per read, so that short reads split the data anywhere), a count byte (low
 // four bits: the number of operation bytes; high four: the system call that fails, if any), that
-// many operation bytes (used in a cycle), then the file's bytes.
+// many operation bytes (used in a cycle; the high bits of the first set the small limit), then the
+// file's bytes.
 
 #include <algorithm>
 #include <cmath>
@@ -12,9 +16,11 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <bit>
 
 #include "fuzz/fuzz_checks.h"
 #include "host/host.h"
+#include "textio/reference_reader_testing.h"
 #include "textio/run_error.h"
 #include "textio/text_reader.h"
 
@@ -96,6 +102,47 @@ void checkDelivered(const Text& text, bool device, bool isLine) {
     }
 }
 
+// What one read gave: its value or error, and where the reader stands after it.
+struct Outcome {
+    int error = 0;
+    Text value;
+    std::size_t consumed = 0;
+    bool open = true;
+    bool operator==(const Outcome&) const = default;
+};
+
+template <class Reader>
+Outcome readOnce(Reader& reader, Operation operation) {
+    Outcome outcome;
+    try {
+        switch (operation) {
+            case Operation::Line:
+                outcome.value = reader.readLine();
+                break;
+            case Operation::Int16:
+                outcome.value = std::to_string(reader.readInt16());
+                break;
+            case Operation::Int32:
+                outcome.value = std::to_string(reader.readInt32());
+                break;
+            case Operation::Single:
+                outcome.value = std::to_string(std::bit_cast<std::uint32_t>(reader.readSingle()));
+                break;
+            case Operation::Text:
+                outcome.value = reader.readText();
+                break;
+            case Operation::AtEnd:
+                outcome.value = reader.atEnd() ? "end" : "more";
+                break;
+        }
+    } catch (const RunError& error) {
+        outcome.error = error.number();
+    }
+    outcome.consumed = reader.consumedBytes();
+    outcome.open = reader.isOpen();
+    return outcome;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -110,6 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int faultNumber = fault == HostFault::Locked ? 70 : device ? 57 : 75;
     const std::uint8_t* operations = data + 2;
     const std::string content(reinterpret_cast<const char*>(data + 2 + count), size - 2 - count);
+    const std::size_t smallLimit = count > 0 ? 1 + (operations[0] >> 3) : 1;
 
     Operation sequence[17];  // room for the read added below
     std::size_t reads = 0;
@@ -127,58 +175,71 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     ChunkedHost host(content, block, failingRead, fault);
     TextReader reader(host, TheFile, device);
+    ChunkedHost referenceHost(content, block, failingRead, fault);
+    reference::TextReader previous(referenceHost, TheFile, device);
+    // What torvel-check sees of the file: every byte read, and at the end the rest.
+    Text copy, previousCopy;
+    reader.copyBytesTo(&copy);
+    previous.copyBytesTo(&previousCopy);
+    ChunkedHost limitedHost(content, block, failingRead, fault);
+    TextReader limited(limitedHost, TheFile, device, true, smallLimit);
+    bool limitMet = false;
     bool endSeen = false;
     for (std::size_t step = 0;; ++step) {
         const Operation operation = sequence[step % length];
         const std::size_t before = reader.consumedBytes();
-        try {
-            switch (operation) {
-                case Operation::Line:
-                    checkDelivered(reader.readLine(), device, true);
-                    break;
-                case Operation::Int16:
-                    reader.readInt16();
-                    break;
-                case Operation::Int32:
-                    reader.readInt32();
-                    break;
-                case Operation::Single:
-                    check(std::isfinite(reader.readSingle()), "infinite or NaN single");
-                    break;
-                case Operation::Text:
-                    checkDelivered(reader.readText(), device, false);
-                    break;
-                case Operation::AtEnd: {
-                    const bool atEnd = reader.atEnd();
-                    check(reader.consumedBytes() == before, "atEnd consumed a byte");
-                    check(!endSeen || atEnd, "the end of data was not final");
-                    endSeen = endSeen || atEnd;
-                    check(!host.faulted(), "a refused read was not reported");
-                    continue;
-                }
+        const Outcome now = readOnce(reader, operation);
+        check(now == readOnce(previous, operation), "not what the previous reader gave",
+              static_cast<long long>(step));
+        if (!limitMet) {
+            const Outcome small = readOnce(limited, operation);
+            if (small.error == 14 && now.error != 14) {
+                check(now.consumed - before > smallLimit, "error 14 within the limit",
+                      static_cast<long long>(now.consumed - before));
+                limitMet = true;
+            } else {
+                check(small == now || now.consumed - before > smallLimit,
+                      "a read within the limit differs under it", static_cast<long long>(step));
+                limitMet = !(small == now);
             }
-        } catch (const RunError& error) {
-            check(fuzz::isOneOf(error.number(), fuzz::ReadErrors), "unspecified error number",
-                  error.number());
+        }
+        if (now.error == 0 && (operation == Operation::Line || operation == Operation::Text))
+            checkDelivered(now.value, device, operation == Operation::Line);
+        if (operation == Operation::AtEnd && now.error == 0) {
+            const bool atEnd = now.value == "end";
+            check(now.consumed == before, "atEnd consumed a byte");
+            check(!endSeen || atEnd, "the end of data was not final");
+            endSeen = endSeen || atEnd;
+            check(!host.faulted(), "a refused read was not reported");
+            continue;
+        }
+        if (now.error != 0) {
+            check(fuzz::isOneOf(now.error, fuzz::ReadErrors), "unspecified error number",
+                  now.error);
             // Past the end every read is error 62; otherwise a read fails on what it met.
-            if (endSeen) check(error.number() == 62, "a read past the end was not error 62");
+            if (endSeen) check(now.error == 62, "a read past the end was not error 62");
             // A refused read is reported at once, the file closed first; nothing else gives
             // those numbers.
             if (host.faulted()) {
-                check(error.number() == faultNumber, "a refused read gave the wrong number",
-                      error.number());
+                check(now.error == faultNumber, "a refused read gave the wrong number", now.error);
                 check(host.closed() && !reader.isOpen(), "a refused read left the file open");
             } else {
-                check(!fuzz::isOneOf(error.number(), {70, 75, 57}), "a refusal that never came",
-                      error.number());
+                check(!fuzz::isOneOf(now.error, {70, 75, 57}), "a refusal that never came",
+                      now.error);
             }
             break;
+        }
+        if (operation == Operation::Single) {
+            const auto bits = static_cast<std::uint32_t>(std::stoul(now.value));
+            check(std::isfinite(std::bit_cast<float>(bits)), "infinite or NaN single");
         }
         check(!endSeen, "a read succeeded after atEnd was true");
         check(!host.faulted(), "a refused read was not reported");
         // Every read that delivers takes at least one byte, so the loop ends.
-        check(reader.consumedBytes() > before, "a read consumed nothing");
-        check(reader.consumedBytes() <= dataEnd, "consumed past the end of data");
+        check(now.consumed > before, "a read consumed nothing");
+        check(now.consumed <= dataEnd, "consumed past the end of data");
     }
+    check(reader.readRest() == previous.readRest(), "readRest not as the previous reader's");
+    check(copy == previousCopy, "the copy not as the previous reader's");
     return 0;
 }

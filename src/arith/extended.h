@@ -14,13 +14,19 @@
 #pragma once
 
 #include <bit>
+#include <cfloat>
+#include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include "textio/portable.h"
 #include "textio/run_error.h"
 #include "textio/text.h"
 
 namespace torvel {
+
+// The shapes' shortcut through double needs double operations rounded once, to double.
+static_assert(FLT_EVAL_METHOD == 0, "double arithmetic must be evaluated in double");
 
 class Extended {
 public:
@@ -41,6 +47,24 @@ public:
     // Rounds to the nearest single, ties to even; the fault of a value too large for a single
     // names `where`.
     float toSingle(SourceLocation where = SourceLocation::current()) const;
+
+    // The two shapes of the drift correction's arithmetic on singles, each in one go and bit for
+    // bit what its extended operations give, faults included, which name `where`:
+    // (a * wa + b * wb).toSingle(), the products of singles being exact; and
+    // (x / y * c).toSingle(), a zero y being RunError 11, or 6 for zero over zero.
+    static float sumOfProductsToSingle(float a, float wa, float b, float wb,
+                                       SourceLocation where);
+    static float quotientTimesToSingle(float x, float y, float c, SourceLocation where);
+    // And the weights of an interpolation: (1 - dividend / divisor).toSingle() of two integers,
+    // a zero divisor being RunError 11, or 6 for zero over zero; and (1 - w).toSingle().
+    static float oneMinusQuotientToSingle(Int32 dividend, Int32 divisor,
+                                          SourceLocation where);
+    static float oneMinusToSingle(float w, SourceLocation where);
+    // The first two all in integers, without the shortcut through double that the above take
+    // where it is certain: for the cases the shortcut leaves, and for tests.
+    static float sumOfProductsInIntegers(float a, float wa, float b, float wb,
+                                         SourceLocation where);
+    static float quotientTimesInIntegers(float x, float y, float c, SourceLocation where);
 
     // The 80-bit memory form of the format, for tests that compare with the hardware format:
     // sign and biased exponent, and the significand with its explicit leading bit. fromBits
@@ -89,6 +113,26 @@ private:
     // The same when the leading bit is at the top or one place below it, as after the product or
     // the sum of two normal values.
     static Extended roundNearlyNormal(bool negative, int exponent, Wide wide, bool sticky);
+
+    // A single as a whole number times a power of two: significand * 2^exponent, the
+    // significand below 2^24, 0 for the zeros.
+    struct SingleParts {
+        bool negative;
+        int exponent;
+        std::uint32_t significand;
+    };
+    static SingleParts partsOf(float value);
+    // The non-zero n * 2^exponent, and with sticky a fraction of n's last unit more, rounded to
+    // 64 bits and then to single: the store of an operation's result. Only for values well
+    // inside the extended range, as those of operations on singles are.
+    static float roundTwiceToSingle(bool negative, int exponent, Wide n, bool sticky,
+                                    SourceLocation where);
+    // Whether every value within `bound` of p rounds to the same single as p, given in single:
+    // p lies farther than bound from each midpoint between singles. Only for singles well
+    // inside the normal range, away from the subnormals and from overflow.
+    static bool roundsClearly(double p, double bound, float& single);
+    // Whether the four singles (as bits) are normal numbers: not zero, subnormal, infinite or NaN.
+    static bool allNormal(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d);
 
     // To nearest, ties to even: 1 when the rest is more than half a unit of the kept part, or
     // exactly half and the kept part odd.
@@ -311,6 +355,115 @@ inline Extended Extended::roundAnyWide(bool negative, int exponent, Wide wide, b
     // Rounding up to 2^-126 gives the smallest normal's bits by itself.
     return bitCast<float>(static_cast<std::uint32_t>(kept + roundingUp(kept, rest, false)) |
                                 sign);
+}
+
+[[gnu::always_inline]] inline Extended::SingleParts Extended::partsOf(float value) {
+    const auto bits = bitCast<std::uint32_t>(value);
+    const bool negative = bits >> 31 != 0;
+    const int biased = static_cast<int>((bits >> 23) & 0xFF);
+    const std::uint32_t mantissa = bits & 0x7FFFFF;
+    if (biased == 0) return {negative, -149, mantissa};
+    // As for the conversion: the faults stop every infinity and NaN before it is stored.
+    if (biased == 0xFF) [[unlikely]]
+        raiseRunError(ErrOverflow);
+    return {negative, biased - 150, mantissa | 0x800000};
+}
+
+[[gnu::always_inline]] inline float Extended::roundTwiceToSingle(bool negative, int exponent,
+                                                                 Wide n, bool sticky,
+                                                                 SourceLocation where) {
+    const auto top = static_cast<std::uint64_t>(n >> 64);
+    const int shift =
+        top != 0 ? std::countl_zero(top) : 64 + std::countl_zero(static_cast<std::uint64_t>(n));
+    n <<= shift;
+    auto high = static_cast<std::uint64_t>(n >> 64);
+    // The value is high * 2^(exponent - shift + 64), its leading bit that of 2^e.
+    int e = exponent - shift + 127;
+    high += roundingUp(high, static_cast<std::uint64_t>(n), sticky);
+    if (high == 0) [[unlikely]] {
+        high = LeadingBit;
+        ++e;
+    }
+    return Extended(negative, e, high).toSingle(where);
+}
+
+[[gnu::always_inline]] inline bool Extended::allNormal(std::uint32_t a, std::uint32_t b,
+                                                       std::uint32_t c, std::uint32_t d) {
+    // Without branches: each test is 0 or 1, and the four are and-ed as numbers.
+    const auto normal = [](std::uint32_t bits) {
+        return static_cast<unsigned>(((bits >> 23) & 0xFF) - 1 < 0xFE);
+    };
+    return (normal(a) & normal(b) & normal(c) & normal(d)) != 0;
+}
+
+inline float Extended::sumOfProductsToSingle(float a, float wa, float b, float wb,
+                                             SourceLocation where) {
+    // The products of singles are exact in double too. When their double sum is exact as well
+    // (its error by TwoSum is 0), so is the extended one, and only the store rounds: the one
+    // rounding of the exact value to single, with the sign rules of the extended sum.
+    const double p1 = static_cast<double>(a) * static_cast<double>(wa);
+    const double p2 = static_cast<double>(b) * static_cast<double>(wb);
+    const double sum = p1 + p2;
+    const double p2Taken = sum - p1;
+    const double error = (p1 - (sum - p2Taken)) + (p2 - p2Taken);
+    if (error == 0.0 && std::isfinite(p1) && std::isfinite(p2)) [[likely]] {
+        // From the midpoint between the largest single and 2^128 on, the store overflows.
+        if (!(sum < 0x1.ffffffp127 && sum > -0x1.ffffffp127)) raiseRunError(ErrOverflow, where);
+        return static_cast<float>(sum);
+    }
+    return sumOfProductsInIntegers(a, wa, b, wb, where);
+}
+
+[[gnu::always_inline]] inline bool Extended::roundsClearly(double p, double bound, float& single) {
+    single = static_cast<float>(p);
+    const auto bits = bitCast<std::uint32_t>(single) & 0x7FFFFFFF;
+    const std::uint32_t biased = bits >> 23;
+    if (biased - 26 > 253 - 26) return false;
+    // Half the spacing of singles above |single|: 2^(e - 24); below a power of two it halves.
+    const auto half = static_cast<double>(bitCast<float>((biased - 24) << 23));
+    const double halfBelow = (bits & 0x7FFFFF) == 0 ? half / 2 : half;
+    // Exact: p and single lie within a factor of two of each other.
+    const double above = std::fabs(p) - static_cast<double>(bitCast<float>(bits));
+    return above >= 0 ? above + bound < half : bound - above < halfBelow;
+}
+
+// In double first: the quotient and the product each rounded to 53 bits lie within 2^-51 of
+// the value (relative) that the extended operations round to 64 bits, so where that double is
+// farther from every midpoint between singles, both store the same single. For finite operands
+// the double operations neither overflow nor underflow; zeros, infinities, NaNs and zero
+// divisors fall out at the range of the result.
+inline float Extended::quotientTimesToSingle(float x, float y, float c,
+                                             SourceLocation where) {
+    const double p = static_cast<double>(x) / static_cast<double>(y) * static_cast<double>(c);
+    float single;
+    if (roundsClearly(p, std::fabs(p) * 0x1p-50, single)) [[likely]]
+        return single;
+    return quotientTimesInIntegers(x, y, c, where);
+}
+
+// In double, as for the quotient: the integers are exact in double, the quotient and the
+// difference each rounded to 53 bits lie within (|q| + |1 - q|) * 2^-51 of the extended ones.
+inline float Extended::oneMinusQuotientToSingle(Int32 dividend, Int32 divisor,
+                                                SourceLocation where) {
+    if (divisor == 0) raiseRunError(dividend == 0 ? ErrOverflow : ErrDivisionByZero, where);
+    const double q = static_cast<double>(dividend) / static_cast<double>(divisor);
+    const double p = 1.0 - q;
+    float single;
+    if (roundsClearly(p, (std::fabs(q) + std::fabs(p)) * 0x1p-50, single)) [[likely]]
+        return single;
+    return (Extended(Int32{1}) - Extended(dividend) / Extended(divisor)).toSingle(where);
+}
+
+// Exact in double where TwoSum shows it, and then only the store rounds: an exact difference of
+// this size is far from overflow, and an exact cancellation is +0 in both.
+inline float Extended::oneMinusToSingle(float w, SourceLocation where) {
+    const double wide = static_cast<double>(w);
+    const double p = 1.0 - wide;
+    const double wideTaken = p - 1.0;
+    const double error = (1.0 - (p - wideTaken)) + (-wide - wideTaken);
+    if (error == 0.0 && std::isfinite(p)) [[likely]]
+        return static_cast<float>(p);
+    return (Extended(Int32{1}) - Extended(w)).toSingle(where);
 }
 
 }  // namespace torvel

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "arith/float_faults.h"
+#include "arith/extended.h"
 #include "measurement/record_type.h"
 #include "textio/portable.h"
 
@@ -12,23 +12,22 @@ namespace {
 
 // The difference of two times in 32-bit two's complement, wrapping like the system's own
 // integer subtraction; unsigned, so that the wrap is defined.
-Extended timeDifference(Int32 later, Int32 earlier) {
+Int32 timeDifference(Int32 later, Int32 earlier) {
     return static_cast<Int32>(static_cast<std::uint32_t>(later) -
                               static_cast<std::uint32_t>(earlier));
 }
 
 // The weighted-sum form, never a start value plus a weighted difference: the two give different
-// roundings.
+// roundings. Each product exact, their sum rounded, then stored.
 float interpolate(float atPrev, float atNext, float wPrev, float wNext,
                   SourceLocation where = SourceLocation::current()) {
-    return storeSingle(Extended{atPrev} * Extended{wPrev} + Extended{atNext} * Extended{wNext},
-                       where);
+    return Extended::sumOfProductsToSingle(atPrev, wPrev, atNext, wNext, where);
 }
 
 // The ratio is formed before the product, and the product is rounded once.
 float applyRatio(float numerator, float denominator, float conc,
                  SourceLocation where = SourceLocation::current()) {
-    return storeSingle(checkedDivide(numerator, denominator, where) * Extended{conc}, where);
+    return Extended::quotientTimesToSingle(numerator, denominator, conc, where);
 }
 
 }  // namespace
@@ -57,10 +56,10 @@ std::vector<RecordStanding> walkChannel(const std::vector<Measurement>& records)
 
 void computeRecord(float referenceConcentration, bool correction, const Measurement& prev,
                    const Measurement& next, Measurement& record) {
-    Extended dj = timeDifference(record.timeSec, prev.timeSec);
-    Extended dn = timeDifference(next.timeSec, prev.timeSec);
-    float wPrev = storeSingle(1 - checkedDivide(dj, dn));
-    float wNext = storeSingle(1 - Extended{wPrev});
+    const Int32 dj = timeDifference(record.timeSec, prev.timeSec);
+    const Int32 dn = timeDifference(next.timeSec, prev.timeSec);
+    const float wPrev = Extended::oneMinusQuotientToSingle(dj, dn, SourceLocation::current());
+    const float wNext = Extended::oneMinusToSingle(wPrev, SourceLocation::current());
 
     record.refSignal = interpolate(prev.signal, next.signal, wPrev, wNext);
     float conc = referenceConcentration;

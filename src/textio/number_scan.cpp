@@ -16,18 +16,10 @@ static_assert(FLT_EVAL_METHOD == 0, "double arithmetic must be evaluated in doub
 
 namespace {
 
-// The scanner never looks further than this many bytes into a number.
-constexpr std::size_t ScanLimit = 255;
-
-// Decimal digits beyond these are dropped, not rounded: 10^18 - 1 still fits in 64 bits.
-constexpr int MaxKeptDigits = 18;
+constexpr std::size_t ScanLimit = NumberScanLimit;
 
 // Any exponent past this gives infinity or zero already; clamping keeps the sum in range of int.
 constexpr long ExponentClamp = 1'000'000;
-
-bool isLeadingSkip(char c) {
-    return c == ' ' || c == '\t' || c == '\n';
-}
 
 bool isIgnoredInDecimal(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
@@ -65,20 +57,19 @@ void checkTypeLetter(TypeLetter letter, bool wholeNumber, double value) {
     if (!fits) raiseRunError(ErrTypeMismatch);
 }
 
-// significand * 10^exponent, correctly rounded; significand is not 0 and has `digits` digits.
-double scaleDecimal(std::uint64_t significand, int digits, long exponent) {
+// significand * 10^exponent, correctly rounded; significand is not 0.
+double scaleDecimal(std::uint64_t significand, long exponent) {
     // Both factors exact in double, so the one rounding of the product or quotient is the
     // correct one; this covers the numbers of ordinary files without the text round trip.
-    static constexpr double ExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                             1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                             1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    if (significand <= (std::uint64_t{1} << 53) && exponent >= -22 && exponent <= 22) {
+    if (significand <= detail::MaxExactDigits && exponent >= -22 && exponent <= 22) {
         const double exact = static_cast<double>(significand);
-        return exponent >= 0 ? exact * ExactPowers[exponent] : exact / ExactPowers[-exponent];
+        return exponent >= 0 ? exact * detail::ExactPowersOfTen[exponent]
+                             : exact / detail::ExactPowersOfTen[-exponent];
     }
     // At most 18 digits, 'e' and a clamped exponent.
     char buffer[48];
     char* p = std::to_chars(buffer, buffer + 20, significand).ptr;
+    const long digits = p - buffer;
     *p++ = 'e';
     p = std::to_chars(p, buffer + sizeof buffer, exponent).ptr;
 
@@ -156,7 +147,7 @@ double scanDecimal(std::string_view text) {
 
     double value = 0.0;
     if (significand != 0) {
-        value = scaleDecimal(significand, keptDigits, scale + exponent);
+        value = scaleDecimal(significand, scale + exponent);
         // An underflow to zero stays +0, as a written zero does.
         if (negative && value != 0.0) value = -value;
     }
@@ -220,10 +211,16 @@ double scanRadix(std::string_view text) {
 
 // Ties to even, worked out here so that it depends on no rounding mode; value is finite.
 double roundHalfEven(double value) {
-    double whole = std::floor(value);
-    const double fraction = value - whole;
-    if (fraction > 0.5 || (fraction == 0.5 && std::fmod(whole, 2.0) != 0.0)) whole += 1.0;
-    return whole;
+    // From 2^52 on every double is whole.
+    if (!(std::fabs(value) < 0x1p52)) return value;
+    // The whole part toward zero, and the fraction that it leaves, both exact.
+    const auto truncated = static_cast<std::int64_t>(value);
+    const double fraction = value - static_cast<double>(truncated);
+    const bool odd = (truncated & 1) != 0;
+    std::int64_t whole = truncated;
+    if (fraction > 0.5 || (fraction == 0.5 && odd)) ++whole;
+    if (fraction < -0.5 || (fraction == -0.5 && odd)) --whole;
+    return static_cast<double>(whole);
 }
 
 }  // namespace
@@ -234,6 +231,18 @@ double parseNumber(std::string_view text) {
     if (start < text.size() && text[start] == '&') return scanRadix(text.substr(start + 1));
     return scanDecimal(text.substr(start, ScanLimit));
 }
+
+namespace detail {
+
+double scaledPlainDecimal(std::uint64_t digits, int fractionDigits, bool negative) {
+    if (digits == 0) return 0.0;
+    const double value = scaleDecimal(digits, -fractionDigits);
+    return negative && value != 0.0 ? -value : value;
+}
+
+void singleOverflow() { raiseRunError(ErrOverflow); }
+
+}  // namespace detail
 
 Int16 roundToInt16(double value) {
     if (!std::isfinite(value)) raiseRunError(ErrOverflow);
@@ -247,14 +256,6 @@ Int32 roundToInt32(double value) {
     const double whole = roundHalfEven(value);
     if (whole < -2147483648.0 || whole > 2147483647.0) raiseRunError(ErrOverflow);
     return static_cast<Int32>(whole);
-}
-
-float roundToSingle(double value) {
-    // Halfway between the largest single and 2^128: from here on a value rounds to infinity.
-    constexpr double SingleOverflow = 0x1.ffffffp127;
-    if (!(std::fabs(value) < SingleOverflow)) raiseRunError(ErrOverflow);
-    const float single = static_cast<float>(value);
-    return single == 0.0f ? 0.0f : single;
 }
 
 }  // namespace torvel

@@ -1,5 +1,7 @@
 #include "textio/text_reader.h"
 
+#include <string_view>
+
 #include "textio/number_scan.h"
 #include "textio/run_error.h"
 
@@ -12,11 +14,36 @@ int readFaultNumber(HostFault fault, bool device) {
     return device ? ErrDeviceIO : ErrPathFileAccess;
 }
 
+// Gathers a line or a text field.
+struct TextSink {
+    Text& text;
+    void put(char c) { text.push_back(c); }
+};
+
 }  // namespace
 
-TextReader::TextReader(Host& host, FileHandle handle, bool device, bool ownsHandle)
-    : host_(host), handle_(handle), device_(device), ownsHandle_(ownsHandle),
-      buffer_(ReadBlockSize) {}
+// What the scanner looks at of a numeric field gathered byte by byte: the bytes behind its
+// leading skip, as far as they decide the value. Nothing is kept of the rest, however long.
+struct TextReader::NumericField {
+    bool skipping = true;
+    std::size_t size = 0;
+    char bytes[NumberDecidingBytes];
+
+    void put(char c) {
+        if (skipping && isLeadingSkip(c)) return;
+        skipping = false;
+        if (size < NumberDecidingBytes) bytes[size++] = c;
+    }
+};
+
+TextReader::TextReader(Host& host, FileHandle handle, bool device, bool ownsHandle,
+                       std::size_t textLimit)
+    : host_(host),
+      handle_(handle),
+      device_(device),
+      ownsHandle_(ownsHandle),
+      textLimit_(textLimit),
+      smallLimit_(textLimit < ReadBlockSize) {}
 
 TextReader::~TextReader() {
     if (open_ && ownsHandle_) host_.closeFile(handle_);
@@ -37,61 +64,84 @@ void TextReader::failRead(HostFault fault) {
     raiseRunError(readFaultNumber(fault, device_));
 }
 
+void TextReader::Budget::overrun() {
+    raiseRunError(ErrOutOfStringSpace);
+}
+
+char* TextReader::takeBlock() {
+    // Not zero-filled: a fresh block's pages are touched only as far as a read fills them.
+    if (!block_) block_.reset(new char[ReadBlockSize + 1]);
+    return block_.get();
+}
+
+// The end flag, and the block given back: what it still holds is never delivered.
+int TextReader::endOfData() {
+    atEndFlag_ = true;
+    consumedBefore_ += position_;
+    position_ = filled_ = 0;
+    buffer_ = NoData;
+    block_.reset();
+    return EndOfData;
+}
+
 // At the end of the buffer, at a Ctrl-Z, or at the end of data.
 int TextReader::nextByteSlow() {
     if (atEndFlag_) return EndOfData;
     if (position_ == filled_) {
         consumedBefore_ += filled_;
         position_ = filled_ = 0;
+        buffer_ = NoData;
+        char* const block = takeBlock();
         std::size_t got = 0;
-        if (HostFault fault = host_.readFile(handle_, buffer_.data(), buffer_.size(), got);
+        if (HostFault fault = host_.readFile(handle_, block, ReadBlockSize, got);
             fault != HostFault::None)
             failRead(fault);
-        if (got == 0) {
-            atEndFlag_ = true;
-            return EndOfData;
-        }
+        if (got == 0) return endOfData();
         filled_ = got;
-        if (copy_ != nullptr) copy_->append(buffer_.data(), got);
+        block[got] = '\0';
+        buffer_ = block;
+        if (copy_ != nullptr) copy_->append(block, got);
     }
     int c = static_cast<unsigned char>(buffer_[position_]);
-    if (c == CtrlZ && !device_) {
-        // The Ctrl-Z and all behind it are never delivered.
-        atEndFlag_ = true;
-        return EndOfData;
-    }
+    // The Ctrl-Z and all behind it are never delivered.
+    if (c == CtrlZ && !device_) return endOfData();
     ++position_;
     return c;
 }
-
-// Only ever the byte just read, which is still in the buffer.
-void TextReader::stepBack() { --position_; }
 
 void TextReader::lineEndRule() {
     int c = nextByte();
     if (c != '\n' && c != EndOfData) stepBack();
 }
 
-void TextReader::delimiterRule() {
+void TextReader::delimiterRule(Budget& budget) {
     int c;
-    do {
-        c = nextByte();
-    } while (c == ' ');
+    while ((c = nextByte()) == ' ') budget.take();
     if (c == '\r')
         lineEndRule();
     else if (c != ',' && c != EndOfData)
         stepBack();
 }
 
+// Skips the blanks before a field and gives its first byte.
+int TextReader::firstFieldByte(Budget& budget) {
+    int c;
+    while ((c = nextByte()) == ' ') budget.take();
+    if (c == EndOfData) raiseRunError(ErrInputPastEnd);
+    return c;
+}
+
 // Collects one field or line from its first byte on: what each byte does depends on the column.
-Text TextReader::collect(Column column, int first) {
-    Text bytes;
+// Every byte but those that end it is taken from the budget.
+template <class Sink>
+void TextReader::collect(Column column, int first, Budget& budget, Sink& sink) {
     bool afterLineFeed = false;  // the last byte read for the field was an LF
     for (int c = first; c != EndOfData; c = nextByte()) {
         bool keep = true;
         switch (c) {
             case '\0':
                 // Dropped, but read: a CR after it is no CR right after an LF.
+                budget.take();
                 afterLineFeed = false;
                 continue;
             case '\r':
@@ -101,67 +151,84 @@ Text TextReader::collect(Column column, int first) {
                     break;
                 }
                 lineEndRule();
-                return bytes;
+                return;
             case '\n':
                 keep = column != Column::UnquotedText;
                 break;
             case ',':
-                if (column == Column::Numeric || column == Column::UnquotedText) return bytes;
+                if (column == Column::Numeric || column == Column::UnquotedText) return;
                 break;
             case ' ':
                 if (column == Column::Numeric) {
-                    delimiterRule();
-                    return bytes;
+                    delimiterRule(budget);
+                    return;
                 }
                 break;
             case '"':
                 if (column == Column::QuotedText) {
-                    delimiterRule();
-                    return bytes;
+                    delimiterRule(budget);
+                    return;
                 }
                 break;
             default:
                 break;
         }
+        budget.take();
         afterLineFeed = c == '\n';
-        if (keep) {
-            if (bytes.size() >= MaxTextLength) raiseRunError(ErrOutOfStringSpace);
-            bytes.push_back(static_cast<char>(c));
-        }
+        if (keep) sink.put(static_cast<char>(c));
     }
-    return bytes;
 }
 
 Text TextReader::readLine() {
-    int c = nextByte();
+    Budget budget{textLimit_};
+    const int c = nextByte();
     if (c == EndOfData) raiseRunError(ErrInputPastEnd);
-    return collect(Column::Line, c);
+    Text line;
+    TextSink sink{line};
+    collect(Column::Line, c, budget, sink);
+    return line;
 }
 
-Text TextReader::collectNumericField() {
-    int c;
-    do {
-        c = nextByte();
-    } while (c == ' ');
-    if (c == EndOfData) raiseRunError(ErrInputPastEnd);
-    return collect(Column::Numeric, c);
+void TextReader::delimiterRuleAfter(std::size_t taken) {
+    Budget budget{textLimit_ - taken};
+    delimiterRule(budget);
 }
 
-Int16 TextReader::readInt16() { return roundToInt16(parseNumber(collectNumericField())); }
+double TextReader::readGeneralNumber() {
+    Budget budget{textLimit_};
+    NumericField field;
+    const int first = firstFieldByte(budget);
+    collect(Column::Numeric, first, budget, field);
+    return parseNumber(std::string_view(field.bytes, field.size));
+}
 
-Int32 TextReader::readInt32() { return roundToInt32(parseNumber(collectNumericField())); }
+Int16 TextReader::int16Of(bool plain, bool negative, std::uint64_t digits, int fractionDigits) {
+    if (!plain) return roundToInt16(readGeneralNumber());
+    return roundToInt16(plainDecimalValue(digits, fractionDigits, negative));
+}
 
-float TextReader::readSingle() { return roundToSingle(parseNumber(collectNumericField())); }
+Int32 TextReader::int32Of(bool plain, bool negative, std::uint64_t digits, int fractionDigits) {
+    if (!plain) return roundToInt32(readGeneralNumber());
+    return roundToInt32(plainDecimalValue(digits, fractionDigits, negative));
+}
+
+float TextReader::singleOf(bool plain, bool negative, std::uint64_t digits, int fractionDigits) {
+    if (!plain) return roundToSingle(readGeneralNumber());
+    return roundToSingle(plainDecimalValue(digits, fractionDigits, negative));
+}
 
 Text TextReader::readText() {
-    int c;
-    do {
-        c = nextByte();
-    } while (c == ' ');
-    if (c == EndOfData) raiseRunError(ErrInputPastEnd);
-    if (c == '"') return collect(Column::QuotedText, nextByte());
+    Budget budget{textLimit_};
+    const int c = firstFieldByte(budget);
+    Text bytes;
+    TextSink sink{bytes};
+    if (c == '"') {
+        budget.take();
+        collect(Column::QuotedText, nextByte(), budget, sink);
+        return bytes;
+    }
 
-    const Text bytes = collect(Column::UnquotedText, c);
+    collect(Column::UnquotedText, c, budget, sink);
     std::size_t start = bytes.find_first_not_of(" \t\n");
     if (start == Text::npos) return {};
     if (bytes[start] == '"') {
@@ -175,16 +242,20 @@ Text TextReader::readText() {
 bool TextReader::readRest() {
     if (failed_) return false;
     if (!open_) return true;
-    atEndFlag_ = true;
-    consumedBefore_ += position_;
-    position_ = filled_ = 0;
+    endOfData();
+    char* const block = takeBlock();
+    bool complete = true;
     for (;;) {
         std::size_t got = 0;
-        if (host_.readFile(handle_, buffer_.data(), buffer_.size(), got) != HostFault::None)
-            return false;
-        if (got == 0) return true;
-        if (copy_ != nullptr) copy_->append(buffer_.data(), got);
+        if (host_.readFile(handle_, block, ReadBlockSize, got) != HostFault::None) {
+            complete = false;
+            break;
+        }
+        if (got == 0) break;
+        if (copy_ != nullptr) copy_->append(block, got);
     }
+    block_.reset();
+    return complete;
 }
 
 bool TextReader::atEnd() {

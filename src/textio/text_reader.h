@@ -4,34 +4,69 @@
 // delimiter that belongs to it, and leaves everything else for the next read. The data end at the
 // end of the file or at a Ctrl-Z (a device reader knows no Ctrl-Z); once met, the end is final.
 // Every failure raises a RunError: 62 for a read that starts at the end of data, 14 for a line or
-// field too long to hold, 6 and 13 from the number conversions, and 70, 75 or 57 when the system
-// refuses a read (the file is closed first).
+// field that takes too many bytes, 6 and 13 from the number conversions, and 70, 75 or 57 when the
+// system refuses a read (the file is closed first).
+//
+// Every byte that one read skips, drops or keeps counts toward the text limit, the blanks before
+// a field and those of the delimiter rule behind it too; only the bytes that end the line or
+// field do not. So an endless run of blanks, NULs or LFs ends with RunError 14 as an endless line
+// does.
+//
+// A numeric field is scanned once, in place in the read buffer; only a field that is more than a
+// plain decimal number, or that crosses the end of a read block, is gathered byte by byte first.
 #pragma once
 
 #include <cstddef>
-#include <vector>
+#include <cstdint>
+#include <memory>
 
 #include "host/host.h"
+#include "textio/number_scan.h"
 #include "textio/text.h"
 
 namespace torvel {
 
-// The longest line or field a reader holds; longer ones are RunError 14.
+// The most bytes one read may skip, drop or keep; more are RunError 14.
 inline constexpr std::size_t MaxTextLength = std::size_t{64} << 20;
 // How much a reader asks of the system at a time: a whole data set in one or two reads.
 inline constexpr std::size_t ReadBlockSize = std::size_t{64} << 10;
 
 class TextReader {
 public:
-    TextReader(Host& host, FileHandle handle, bool device, bool ownsHandle = true);
+    // textLimit is MaxTextLength but for tests, which show the limit on small inputs.
+    TextReader(Host& host, FileHandle handle, bool device, bool ownsHandle = true,
+               std::size_t textLimit = MaxTextLength);
     TextReader(const TextReader&) = delete;
     TextReader& operator=(const TextReader&) = delete;
     ~TextReader();
 
     Text readLine();
-    Int16 readInt16();
-    Int32 readInt32();
-    float readSingle();
+    // The common field, a plain decimal number, is read inline; everything else out of line.
+    [[gnu::always_inline]] Int16 readInt16() {
+        const PlainNumber n = readPlainNumber();
+        if (n.plain && n.fractionDigits == 0 && n.digits <= 32767) [[likely]]
+            return static_cast<Int16>(n.negative ? -static_cast<int>(n.digits)
+                                                 : static_cast<int>(n.digits));
+        return int16Of(n.plain, n.negative, n.digits, n.fractionDigits);
+    }
+    [[gnu::always_inline]] Int32 readInt32() {
+        const PlainNumber n = readPlainNumber();
+        if (n.plain && n.fractionDigits == 0 && n.digits <= 2147483647) [[likely]]
+            return static_cast<Int32>(n.negative ? -static_cast<std::int64_t>(n.digits)
+                                                 : static_cast<std::int64_t>(n.digits));
+        return int32Of(n.plain, n.negative, n.digits, n.fractionDigits);
+    }
+    [[gnu::always_inline]] float readSingle() {
+        const PlainNumber n = readPlainNumber();
+        if (n.plain && n.digits <= detail::MaxExactDigits) [[likely]] {
+            // The one rounding of the exact quotient to double, then to single; below 10^18 it
+            // cannot overflow. Rounding is symmetric, so the sign comes last; a zero is +0.
+            const auto magnitude = static_cast<float>(static_cast<double>(n.digits) /
+                                                      detail::ExactPowersOfTen[n.fractionDigits]);
+            return n.negative && n.digits != 0 ? -magnitude : magnitude;
+        }
+        return singleOf(n.plain, n.negative, n.digits, n.fractionDigits);
+    }
     Text readText();
     // True at the end of data; consumes nothing.
     bool atEnd();
@@ -56,6 +91,28 @@ private:
     static constexpr int EndOfData = -1;
     static constexpr int CtrlZ = 0x1A;
 
+    // The bytes one read may still skip, drop or keep.
+    struct Budget {
+        std::size_t left;
+        void take() {
+            if (left == 0) [[unlikely]]
+                overrun();
+            --left;
+        }
+        [[noreturn]] static void overrun();
+    };
+
+    // A plain decimal number, read in place: a sign, at most MaxKeptDigits digits and at most one
+    // point. plain is false for any other field, which is then still to be read.
+    struct PlainNumber {
+        bool plain;
+        bool negative;
+        std::uint64_t digits;  // without the point
+        int fractionDigits;    // behind the point
+    };
+    // The bytes of a numeric field that decide its value, gathered one by one.
+    struct NumericField;
+
     // The next byte, or EndOfData; the common case stays inline.
     int nextByte() {
         if (position_ < filled_) {
@@ -68,12 +125,23 @@ private:
         return nextByteSlow();
     }
     int nextByteSlow();
-    void stepBack();
-    Text collect(Column column, int first);
-    Text collectNumericField();
+    int endOfData();
+    char* takeBlock();
+    void stepBack() { --position_; }  // only ever over the byte just read
     void lineEndRule();
-    void delimiterRule();
-    void failRead(HostFault fault);
+    void delimiterRule(Budget& budget);
+    // The delimiter rule behind a plain number that took `taken` bytes of the budget.
+    void delimiterRuleAfter(std::size_t taken);
+    int firstFieldByte(Budget& budget);
+    template <class Sink>
+    void collect(Column column, int first, Budget& budget, Sink& sink);
+    PlainNumber readPlainNumber();
+    double readGeneralNumber();
+    // The reads' ends for what is not a plain number in range.
+    Int16 int16Of(bool plain, bool negative, std::uint64_t digits, int fractionDigits);
+    Int32 int32Of(bool plain, bool negative, std::uint64_t digits, int fractionDigits);
+    float singleOf(bool plain, bool negative, std::uint64_t digits, int fractionDigits);
+    [[noreturn]] void failRead(HostFault fault);
 
     Host& host_;
     FileHandle handle_;
@@ -82,11 +150,68 @@ private:
     bool open_ = true;
     bool atEndFlag_ = false;
     bool failed_ = false;  // a read failed and closed the file
-    std::vector<char> buffer_;
+    std::size_t textLimit_;
+    bool smallLimit_;  // smaller than a read block, as only tests make it
+    // The bytes of the block read last, then a NUL behind them, where the scan of a plain number
+    // stops without a bound of its own: in block_, which is taken at the first read and given
+    // back at the end of data (so that the next file's reader finds its pages in use already),
+    // or in NoData, a NUL alone, when there is no block.
+    static constexpr char NoData[1] = {'\0'};
+    std::unique_ptr<char[]> block_;
+    const char* buffer_ = NoData;
     std::size_t position_ = 0;  // next byte in buffer_
     std::size_t filled_ = 0;
     std::size_t consumedBefore_ = 0;
     Text* copy_ = nullptr;
 };
+
+// The common numeric field, a plain decimal number that ends in this buffer at a comma, a blank
+// or a CR, read where it stands. It holds no NUL, LF, TAB or Ctrl-Z, so its bytes are exactly
+// what the collection keeps. Consumes nothing for any other field, and where the rest of the
+// buffer is more than the budget (for the small limits of tests).
+[[gnu::always_inline]] inline TextReader::PlainNumber TextReader::readPlainNumber() {
+    const PlainNumber none{false, false, 0, 0};
+    if (smallLimit_ && filled_ - position_ > textLimit_) [[unlikely]]
+        return none;
+    const char* const first = buffer_ + position_;
+    const char* p = first;
+    while (*p == ' ') ++p;
+    const bool negative = *p == '-';
+    if (*p == '+' || *p == '-') ++p;
+    const char* const digitsStart = p;
+    std::uint64_t digits = 0;
+    unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
+    for (; digit < 10; digit = static_cast<unsigned char>(*++p) - unsigned{'0'})
+        digits = digits * 10 + digit;
+    const char* fractionStart = p;
+    // The byte that stopped the digits, from what is left of it.
+    const bool point = digit == unsigned{'.'} - unsigned{'0'};
+    if (point) {
+        fractionStart = ++p;
+        digit = static_cast<unsigned char>(*p) - unsigned{'0'};
+        for (; digit < 10; digit = static_cast<unsigned char>(*++p) - unsigned{'0'})
+            digits = digits * 10 + digit;
+    }
+    const char ending = static_cast<char>(digit + unsigned{'0'});
+    if (ending != ',' && ending != '\r' && ending != ' ') return none;
+    // With at most 18 digits every digit is kept; the scanner would cut a longer number. So
+    // the number is shorter than the scanner's limit too.
+    if (p - digitsStart > MaxKeptDigits && (p - digitsStart) - (point ? 1 : 0) > MaxKeptDigits)
+        [[unlikely]]
+        return none;
+
+    const auto taken = static_cast<std::size_t>(p - first);
+    position_ += taken + 1;
+    if (ending == '\r') {
+        // Behind the data stands the NUL, so an LF seen here is in this buffer.
+        if (p[1] == '\n')
+            ++position_;
+        else
+            lineEndRule();
+    } else if (ending == ' ') {
+        delimiterRuleAfter(taken);
+    }
+    return {true, negative, digits, static_cast<int>(p - fractionStart)};
+}
 
 }  // namespace torvel

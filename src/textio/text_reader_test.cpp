@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "host/memory_host.h"
+#include "textio/one_file_host_testing.h"
 #include "textio/run_error.h"
 #include "textio/run_error_testing.h"
 
@@ -370,6 +372,71 @@ TEST(TextReaderFailures, ALineOrFieldLongerThanTheLimitIsOutOfStringSpace) {
         } else {
             EXPECT_EQ(runErrorOf([&] { reader.readText(); }), ErrOutOfStringSpace);
         }
+    }
+}
+
+// Every byte one read skips, drops or keeps counts toward the limit, the bytes that end it not;
+// shown with a limit of 8 bytes, which the reader takes the same way as the real one.
+TEST(TextReaderFailures, EveryByteSkippedDroppedOrKeptCountsTowardTheLimit) {
+    const struct {
+        std::string bytes;
+        char op;
+        std::string expected;
+    } cases[] = {
+        {"12345678\r\n", 'L', "[12345678]"},
+        {"123456789\r\n", 'L', "E14"},
+        {std::string(8, '\0') + "\r\n", 'L', "[]"},
+        {std::string(9, '\0') + "\r\n", 'L', "E14"},
+        {"a\n\r\n\r\n\r\r", 'L', "[a<LF><CR><LF><CR><LF><CR>]"},
+        {"a\n\r\n\r\n\r\n\r", 'L', "E14"},
+        {std::string(7, ' ') + "5,", 'S', "5"},
+        {std::string(8, ' ') + "5,", 'S', "E14"},
+        {std::string(9, ' '), 'S', "E14"},
+        {"5" + std::string(8, ' ') + ",", 'S', "5"},
+        {"5" + std::string(9, ' ') + ",", 'S', "E14"},
+        {"\t\t\t\t\t\t\t5,", 'S', "5"},
+        {"\t\t\t\t\t\t\t\t5,", 'S', "E14"},
+        {std::string(8, '\n'), 'T', "[]"},
+        {std::string(9, '\n'), 'T', "E14"},
+        {std::string(4, ' ') + "abcd,", 'T', "[abcd]"},
+        {std::string(4, ' ') + "abcde,", 'T', "E14"},
+        {"\"1234567\"", 'T', "[1234567]"},
+        {"\"12345678\"", 'T', "E14"},
+        {"\"123456\"" + std::string(1, ' '), 'T', "[123456]"},
+        {"\"123456\"" + std::string(2, ' '), 'T', "E14"},
+    };
+    for (const auto& c : cases) {
+        MemoryHost host;
+        host.addFile(DataPath, c.bytes);
+        FileHandle handle;
+        ASSERT_EQ(host.openForReading(DataPath, handle), HostFault::None);
+        TextReader reader(host, handle, false, true, 8);
+        std::string got;
+        try {
+            got = readOne(reader, c.op);
+        } catch (const RunError& error) {
+            got = "E" + std::to_string(error.number());
+        }
+        EXPECT_EQ(got, c.expected) << show(c.bytes) << " " << c.op;
+    }
+}
+
+TEST(TextReaderFailures, AnEndlessStreamEndsAtTheLimit) {
+    const struct {
+        char byte;
+        char op;
+    } cases[] = {{'\0', 'L'}, {'\0', 'S'}, {' ', 'S'}, {' ', 'T'}, {'\n', 'T'}};
+    for (const auto& c : cases) {
+        // A stream that never ends, as /dev/zero, `tr '\0' ' ' </dev/zero` and `yes ''` give.
+        OneFileHost host([&](char* buffer, std::size_t size, std::size_t& got) {
+            std::memset(buffer, c.byte, size);
+            got = size;
+            return HostFault::None;
+        });
+        TextReader reader(host, OneFileHost::TheFile, false);
+        EXPECT_EQ(runErrorOf([&] { readOne(reader, c.op); }), ErrOutOfStringSpace)
+            << show(std::string(1, c.byte)) << " " << c.op;
+        EXPECT_EQ(reader.consumedBytes(), MaxTextLength + 1);
     }
 }
 

@@ -1,5 +1,8 @@
 #include "textio/text_writer.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "textio/host_faults.h"
 #include "textio/run_error.h"
 
@@ -31,13 +34,24 @@ void TextWriter::writeText(std::string_view text) {
         host_.writeConsole(text);
         return;
     }
+    if (!device_) {
+        // Whole spans into the buffer; a full buffer is transferred before the next byte comes.
+        while (!text.empty()) {
+            if (fill_ == buffer_.size()) transfer();
+            const std::size_t span = std::min(text.size(), buffer_.size() - fill_);
+            std::memcpy(buffer_.data() + fill_, text.data(), span);
+            fill_ += span;
+            text.remove_prefix(span);
+        }
+        return;
+    }
     for (char c : text) {
-        if (device_ && c == CtrlZ) continue;
+        if (c == CtrlZ) continue;
         if (fill_ == buffer_.size()) transfer();
         buffer_[fill_++] = c;
     }
     // A device receives every byte as it is written.
-    if (device_) transfer();
+    transfer();
 }
 
 void TextWriter::endLine() { writeText("\r\n"); }
