@@ -2,17 +2,13 @@
 
 #include <string_view>
 
+#include "textio/host_faults.h"
 #include "textio/number_scan.h"
 #include "textio/run_error.h"
 
 namespace torvel {
 
 namespace {
-
-int readFaultNumber(HostFault fault, bool device) {
-    if (fault == HostFault::Locked) return ErrPermissionDenied;
-    return device ? ErrDeviceIO : ErrPathFileAccess;
-}
 
 // Gathers a line or a text field.
 struct TextSink {
@@ -54,14 +50,14 @@ void TextReader::close() {
     open_ = false;
     if (!ownsHandle_) return;
     if (HostFault fault = host_.closeFile(handle_); fault != HostFault::None)
-        raiseRunError(readFaultNumber(fault, device_));
+        raiseRunError(errorNumberOf(fault, FileStep::Read, device_));
 }
 
 void TextReader::failRead(HostFault fault) {
     open_ = false;
     failed_ = true;
     if (ownsHandle_) host_.closeFile(handle_);
-    raiseRunError(readFaultNumber(fault, device_));
+    raiseRunError(errorNumberOf(fault, FileStep::Read, device_));
 }
 
 void TextReader::Budget::overrun() {
