@@ -32,3 +32,7 @@ class Result:
 def run(results: Input, calibration: Input, *, check: bool = True) -> Result:
     """Run TORVEL on a results file and a calibration concentration file."""
     ...
+
+def check(results: Input, calibration: Input) -> dict[str, Any]:
+    """torvel-check's JSON report on a data set, as a dict."""
+    ...

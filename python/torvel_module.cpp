@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "check/check_inputs.h"
 #include "torvel/torvel.h"
 
 namespace py = pybind11;
@@ -205,6 +206,22 @@ check
 The GIL is released while the run goes on, so runs can be made from a pool of
 threads.)doc";
 
+constexpr const char* CheckDoc = R"doc(torvel-check's report on a data set, as a dict.
+
+It is the JSON report of ``torvel-check --format=json results calibration``
+(its schema is torvel-check.schema.json, beside the manual): the channels,
+the calibration entries, the table's rows and why each cell is what it is,
+and the findings, each with its grade ('error', 'warning' or 'note'), code,
+file, line and text; 'status' is the exit status torvel-check gives.
+
+results, calibration
+    As for run: bytes are a file's contents (checked in memory, where they
+    stand as results.dat and calconc.dat), str or os.PathLike its name,
+    opened by TORVEL's own rules. Nothing is written anywhere.
+
+A name that a command line cannot carry is a ValueError. The GIL is released
+while the check goes on.)doc";
+
 }  // namespace
 
 PYBIND11_MODULE(torvel, m) {
@@ -257,4 +274,21 @@ PYBIND11_MODULE(torvel, m) {
         },
         RunDoc, py::arg("results"), py::arg("calibration"), py::kw_only(),
         py::arg("check") = true);
+
+    m.def(
+        "check",
+        [](py::object results, py::object calibration) {
+            const torvel::RunInput resultsInput = inputOf(results, "results");
+            const torvel::RunInput calibrationInput = inputOf(calibration, "calibration");
+            torvel::CheckResult report;
+            {
+                py::gil_scoped_release released;
+                report = torvel::checkOnInputs(resultsInput, calibrationInput);
+            }
+            // Only a usage error leaves no report: a name the command line cannot carry.
+            if (report.output.empty()) throw py::value_error(report.errors);
+            return py::module_::import("json").attr("loads")(
+                py::bytes(report.output).attr("decode")("utf-8"));
+        },
+        CheckDoc, py::arg("results"), py::arg("calibration"));
 }
