@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "arith/extended.h"
+#include "arith/random_testing.h"
 #include "textio/run_error.h"
 
 #if defined(__x86_64__) && LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384
@@ -92,22 +93,6 @@ Outcome complementByHardware(float w) {
     return storedByHardware(1 - static_cast<long double>(w));
 }
 #endif
-
-// splitmix64: a fixed sequence, so that a failure can be replayed.
-class Random {
-public:
-    std::uint64_t next() {
-        std::uint64_t z = (state_ += 0x9E3779B97F4A7C15u);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
-        return z ^ (z >> 31);
-    }
-    int below(int n) { return static_cast<int>(next() % static_cast<std::uint64_t>(n)); }
-    bool coin() { return (next() & 1) != 0; }
-
-private:
-    std::uint64_t state_ = 0x6472696674;
-};
 
 float fromParts(bool negative, int biased, std::uint32_t mantissa) {
     biased = biased < 0 ? 0 : biased > 254 ? 254 : biased;
@@ -320,7 +305,7 @@ void forEveryCase(Check check) {
     for (const SumCase& hard : HardSums) report(check({hard, {hard.a, hard.wa, hard.b}, {1, 3}}));
     for (const Tie& tie : exactTies()) report(check({HardSums[0], tie.quotient, tie.weight}));
     for (const WeightCase& w : nearTies()) report(check({HardSums[0], {1, 3, 3}, w}));
-    Random random;
+    Random random(0x6472696674);
     const long cases = randomCases();
     for (long n = 0; n < cases; ++n)
         report(

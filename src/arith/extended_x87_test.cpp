@@ -15,6 +15,7 @@
 #include <string>
 
 #include "arith/extended.h"
+#include "arith/random_testing.h"
 #include "textio/run_error.h"
 
 #if defined(__x86_64__) && LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384
@@ -135,21 +136,6 @@ SingleOutcome emulatedSingle(Bits value) {
     }
 }
 
-// splitmix64: a fixed sequence, so that a failure can be replayed.
-class Random {
-public:
-    std::uint64_t next() {
-        std::uint64_t z = (state_ += 0x9E3779B97F4A7C15u);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
-        return z ^ (z >> 31);
-    }
-    int below(int n) { return static_cast<int>(next() % static_cast<std::uint64_t>(n)); }
-
-private:
-    std::uint64_t state_ = 0x746F7276656C;
-};
-
 constexpr int MaxBiased = 0x7FFE;
 constexpr int Bias = 0x3FFF;
 
@@ -256,7 +242,7 @@ long randomCases() {
 // Runs `check` on `cases` random cases; reports the first few mismatches and their number.
 template <typename Check>
 void compareRandomly(Check check) {
-    Random random;
+    Random random(0x746F7276656C);
     const long cases = randomCases();
     long mismatches = 0;
     for (long i = 0; i < cases; ++i) {
