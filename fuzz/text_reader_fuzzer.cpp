@@ -20,6 +20,7 @@
 
 #include "fuzz/fuzz_checks.h"
 #include "host/host.h"
+#include "textio/one_file_host_testing.h"
 #include "textio/reference_reader_testing.h"
 #include "textio/run_error.h"
 #include "textio/text_reader.h"
@@ -32,7 +33,7 @@ using fuzz::check;
 constexpr FileHandle TheFile = 3;
 
 // One read-only file in memory, handed over in blocks of at most `block` bytes.
-class ChunkedHost final : public Host {
+class ChunkedHost final : public FailingHost {
   public:
     ChunkedHost(std::string content, std::size_t block, int failingRead, HostFault fault)
         : content_(std::move(content)), block_(block), failingRead_(failingRead), fault_(fault) {}
@@ -55,27 +56,6 @@ class ChunkedHost final : public Host {
         closed_ = true;
         return HostFault::None;
     }
-
-    HostFault openForReading(const std::string&, FileHandle&) override { return HostFault::Other; }
-    HostFault openForWriting(const std::string&, FileHandle&) override { return HostFault::Other; }
-    HostFault createFile(const std::string&) override { return HostFault::Other; }
-    HostFault writeFile(FileHandle, const char*, std::size_t, std::size_t& stored) override {
-        stored = 0;
-        return HostFault::Other;
-    }
-    HostFault truncateFile(FileHandle) override { return HostFault::Other; }
-    HostFault statusOf(const std::string&, FileStatus&) override { return HostFault::Other; }
-    HostFault statusOfHandle(FileHandle, FileStatus&) override { return HostFault::Other; }
-    HostFault listDirectory(const std::string&, std::vector<std::string>&) override {
-        return HostFault::Other;
-    }
-    std::string workingDirectory() override { return "/"; }
-    FileHandle standardInput() override { return 0; }
-    FileHandle standardOutput() override { return 1; }
-    HostFault writeConsole(std::string_view) override { return HostFault::None; }
-    void writeErrorConsole(std::string_view) override {}
-    bool isTerminal(FileHandle) override { return false; }
-    void awaitKey() override {}
 
   private:
     std::string content_;

@@ -10,19 +10,14 @@
 
 namespace torvel {
 
-class OneFileHost final : public Host {
+// Every call fails, or does nothing: the base of hosts that serve one file's reads.
+class FailingHost : public Host {
 public:
-    static constexpr FileHandle TheFile = 3;
-    using Source = std::function<HostFault(char* buffer, std::size_t size, std::size_t& got)>;
-
-    explicit OneFileHost(Source source) : source_(std::move(source)) {}
-
-    HostFault readFile(FileHandle, char* buffer, std::size_t size, std::size_t& got) override {
+    HostFault readFile(FileHandle, char*, std::size_t, std::size_t& got) override {
         got = 0;
-        return source_(buffer, size, got);
+        return HostFault::Other;
     }
     HostFault closeFile(FileHandle) override { return HostFault::None; }
-
     HostFault openForReading(const std::string&, FileHandle&) override { return HostFault::Other; }
     HostFault openForWriting(const std::string&, FileHandle&) override { return HostFault::Other; }
     HostFault createFile(const std::string&) override { return HostFault::Other; }
@@ -43,6 +38,19 @@ public:
     void writeErrorConsole(std::string_view) override {}
     bool isTerminal(FileHandle) override { return false; }
     void awaitKey() override {}
+};
+
+class OneFileHost final : public FailingHost {
+public:
+    static constexpr FileHandle TheFile = 3;
+    using Source = std::function<HostFault(char* buffer, std::size_t size, std::size_t& got)>;
+
+    explicit OneFileHost(Source source) : source_(std::move(source)) {}
+
+    HostFault readFile(FileHandle, char* buffer, std::size_t size, std::size_t& got) override {
+        got = 0;
+        return source_(buffer, size, got);
+    }
 
 private:
     Source source_;
