@@ -13,15 +13,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=${COVERAGE_BUILD:-build-coverage}
-compiler=${FUZZ_CXX:-}
-if [ -z "$compiler" ]; then
-    for version in 19 18 17 16 15; do
-        if command -v "clang++-$version" >/dev/null; then
-            compiler=clang++-$version
-            break
-        fi
-    done
-fi
+. fuzz/newest_clang.sh
+compiler=${FUZZ_CXX:-$(newest_clang)}
 if [ -z "$compiler" ]; then
     echo "fuzz/coverage.sh: needs clang 15 or later (Debian: apt-get install clang-16 llvm-16)" >&2
     exit 2

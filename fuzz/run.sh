@@ -19,15 +19,8 @@ targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(text_reader_fuzzer number_scan_fuzzer run_fuzzer)
 build=${FUZZ_BUILD:-build-fuzz}
 timeout=${FUZZ_TIMEOUT:-1}
-compiler=${FUZZ_CXX:-}
-if [ -z "$compiler" ]; then
-    for version in 19 18 17 16 15; do
-        if command -v "clang++-$version" >/dev/null; then
-            compiler=clang++-$version
-            break
-        fi
-    done
-fi
+. fuzz/newest_clang.sh
+compiler=${FUZZ_CXX:-$(newest_clang)}
 if [ -z "$compiler" ]; then
     echo "fuzz/run.sh: needs clang 15 or later (Debian: apt-get install clang-16 libclang-rt-16-dev)" >&2
     exit 2
