@@ -16,7 +16,7 @@
 #include "fuzz/fuzz_checks.h"
 #include "textio/number_format.h"
 #include "textio/number_scan.h"
-#include "textio/run_error.h"
+#include "base/run_error.h"
 
 namespace {
 

@@ -41,7 +41,7 @@
 #include "measurement/record_type.h"
 #include "measurement/run.h"
 #include "run/run_sequence.h"
-#include "textio/run_error.h"
+#include "base/run_error.h"
 
 namespace {
 

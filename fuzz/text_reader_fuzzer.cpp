@@ -22,7 +22,7 @@
 #include "host/host.h"
 #include "textio/one_file_host_testing.h"
 #include "textio/reference_reader_testing.h"
-#include "textio/run_error.h"
+#include "base/run_error.h"
 #include "textio/text_reader.h"
 
 namespace {

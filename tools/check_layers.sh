@@ -1,20 +1,21 @@
 #!/bin/sh
 # Fails when a source file includes a header of a higher layer, or when anything outside src/host/
 # includes a system interface header. The layers, lowest first:
-#   host, textio, arith, measurement, calibration, report, run, check
+#   base, host, textio, arith, measurement, calibration, report, run, check
+# Files that only tests build (*_test.cpp, *_testing.h, *_testing.cpp) may reach any layer.
 set -eu
 cd "$(dirname "$0")/../src"
 rank() {
     case "$1" in
-        host) echo 0 ;; textio) echo 1 ;; arith) echo 2 ;; measurement) echo 3 ;;
-        calibration) echo 4 ;; report) echo 5 ;; run) echo 6 ;; check) echo 7 ;;
+        base) echo 0 ;; host) echo 1 ;; textio) echo 2 ;; arith) echo 3 ;; measurement) echo 4 ;;
+        calibration) echo 5 ;; report) echo 6 ;; run) echo 7 ;; check) echo 8 ;;
         *) echo 99 ;;
     esac
 }
 status=0
 for file in */*.h */*.cpp; do
     folder=${file%%/*}
-    case "$file" in *_test.cpp | *_testing.h | *test_support*) continue ;; esac
+    case "$file" in *_test.cpp | *_testing.h | *_testing.cpp) continue ;; esac
     own=$(rank "$folder")
     for included in $(sed -n 's/^#include "\([a-z_]*\)\/.*"/\1/p' "$file"); do
         [ "$included" = torvel ] && continue  # the public API, at the top

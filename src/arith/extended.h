@@ -19,9 +19,9 @@
 #include <cstdint>
 #include <utility>
 
-#include "textio/portable.h"
-#include "textio/run_error.h"
-#include "textio/text.h"
+#include "base/portable.h"
+#include "base/run_error.h"
+#include "base/text.h"
 
 namespace torvel {
 

@@ -19,7 +19,7 @@
 
 #include "arith/extended.h"
 #include "arith/random_testing.h"
-#include "textio/run_error.h"
+#include "base/run_error.h"
 
 #if defined(__x86_64__) && LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384
 #define TORVEL_HAS_X87 1

@@ -1,6 +1,6 @@
 #include "arith/float_faults.h"
 
-#include "textio/run_error.h"
+#include "base/run_error.h"
 
 namespace torvel {
 

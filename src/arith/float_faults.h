@@ -5,7 +5,7 @@
 #pragma once
 
 #include "arith/extended.h"
-#include "textio/portable.h"
+#include "base/portable.h"
 
 namespace torvel {
 

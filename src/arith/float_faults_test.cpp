@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "textio/run_error.h"
-#include "textio/run_error_testing.h"
+#include "base/run_error.h"
+#include "base/run_error_testing.h"
 
 namespace torvel {
 namespace {

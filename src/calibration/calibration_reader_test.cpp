@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "host/memory_host.h"
-#include "textio/run_error.h"
+#include "base/run_error.h"
 
 namespace torvel {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "arith/extended.h"
 #include "measurement/record_type.h"
-#include "textio/portable.h"
+#include "base/portable.h"
 
 namespace torvel {
 

@@ -11,8 +11,8 @@
 
 #include "host/memory_host.h"
 #include "measurement/record_type.h"
-#include "textio/run_error.h"
-#include "textio/run_error_testing.h"
+#include "base/run_error.h"
+#include "base/run_error_testing.h"
 
 namespace torvel {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "textio/run_error.h"
+#include "base/run_error.h"
 
 namespace torvel {
 

@@ -2,7 +2,7 @@
 
 #include "check/attempt.h"
 #include "textio/files.h"
-#include "textio/run_error.h"
+#include "base/run_error.h"
 
 namespace torvel {
 

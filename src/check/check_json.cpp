@@ -7,7 +7,7 @@
 #include "report/table_writer.h"
 #include "run/run_end.h"
 #include "textio/number_format.h"
-#include "textio/portable.h"
+#include "base/portable.h"
 #include "textio/words.h"
 
 namespace torvel {

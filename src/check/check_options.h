@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "check/findings.h"
-#include "textio/text.h"
+#include "base/text.h"
 
 namespace torvel {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "check/check_test_support.h"
+#include "check/check_testing.h"
 
 namespace torvel {
 namespace {

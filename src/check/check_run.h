@@ -7,7 +7,7 @@
 
 #include "check/findings.h"
 #include "host/host.h"
-#include "textio/text.h"
+#include "base/text.h"
 
 namespace torvel {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "check/check_options.h"
-#include "check/check_test_support.h"
+#include "check/check_testing.h"
 
 namespace torvel {
 namespace {

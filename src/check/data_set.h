@@ -17,8 +17,8 @@
 #include "host/host.h"
 #include "measurement/run.h"
 #include "textio/files.h"
-#include "textio/run_error.h"
-#include "textio/text.h"
+#include "base/run_error.h"
+#include "base/text.h"
 
 namespace torvel {
 

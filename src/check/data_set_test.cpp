@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "check/check_report.h"
-#include "check/check_test_support.h"
+#include "check/check_testing.h"
 #include "check/findings.h"
 #include "run/run_sequence.h"
 

@@ -6,7 +6,7 @@
 #include <map>
 #include <sstream>
 
-#include "check/check_test_support.h"
+#include "check/check_testing.h"
 
 namespace torvel {
 namespace {

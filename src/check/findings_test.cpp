@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "check/check_test_support.h"
+#include "check/check_testing.h"
 #include "check/check_text.h"
 #include "textio/number_format.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "host/memory_host.h"
-#include "run/run_fixtures.h"
+#include "run/run_testing.h"
 #include "torvel/torvel.h"
 
 namespace torvel {

@@ -1,7 +1,7 @@
 // The record types of the results file, and the two questions the phases ask of a type.
 #pragma once
 
-#include "textio/text.h"
+#include "base/text.h"
 
 namespace torvel {
 

@@ -1,7 +1,7 @@
 #include "measurement/results_reader.h"
 
 #include "arith/float_faults.h"
-#include "textio/run_error.h"
+#include "base/run_error.h"
 #include "textio/words.h"
 
 namespace torvel {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "measurement/run.h"
-#include "textio/text.h"
+#include "base/text.h"
 #include "textio/text_reader.h"
 
 namespace torvel {

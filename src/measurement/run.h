@@ -13,7 +13,7 @@
 
 #include "host/host.h"
 #include "textio/files.h"
-#include "textio/text.h"
+#include "base/text.h"
 
 namespace torvel {
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "host/memory_host.h"
-#include "textio/run_error.h"
-#include "textio/run_error_testing.h"
+#include "base/run_error.h"
+#include "base/run_error_testing.h"
 
 namespace torvel {
 namespace {

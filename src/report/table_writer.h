@@ -3,7 +3,7 @@
 #pragma once
 
 #include "measurement/run.h"
-#include "textio/text.h"
+#include "base/text.h"
 #include "textio/text_writer.h"
 
 namespace torvel {

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "textio/text.h"
+#include "base/text.h"
 
 namespace torvel {
 

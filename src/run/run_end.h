@@ -2,8 +2,8 @@
 #pragma once
 
 #include "host/host.h"
-#include "textio/run_error.h"
-#include "textio/text.h"
+#include "base/run_error.h"
+#include "base/text.h"
 
 namespace torvel {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "host/host.h"
-#include "textio/text.h"
+#include "base/text.h"
 
 namespace torvel {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "host/memory_host.h"
-#include "run/run_fixtures.h"
+#include "run/run_testing.h"
 
 namespace torvel {
 namespace {

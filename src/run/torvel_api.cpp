@@ -7,7 +7,7 @@
 #include "host/posix_host.h"
 #include "run/run_end.h"
 #include "run/run_sequence.h"
-#include "textio/run_error.h"
+#include "base/run_error.h"
 
 namespace torvel {
 

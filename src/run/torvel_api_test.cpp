@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "run/run_fixtures.h"
+#include "run/run_testing.h"
 
 namespace torvel {
 namespace {

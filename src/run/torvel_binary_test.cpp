@@ -27,7 +27,7 @@
 #include <thread>
 #include <vector>
 
-#include "run/run_fixtures.h"
+#include "run/run_testing.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "textio/host_faults.h"
-#include "textio/run_error.h"
+#include "base/run_error.h"
 #include "textio/words.h"
 
 namespace torvel {

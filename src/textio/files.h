@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "host/host.h"
-#include "textio/text.h"
+#include "base/text.h"
 #include "textio/text_reader.h"
 #include "textio/text_writer.h"
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "host/memory_host.h"
-#include "textio/run_error.h"
-#include "textio/run_error_testing.h"
+#include "base/run_error.h"
+#include "base/run_error_testing.h"
 
 namespace torvel {
 namespace {

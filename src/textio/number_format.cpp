@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "textio/portable.h"
+#include "base/portable.h"
 
 namespace torvel {
 

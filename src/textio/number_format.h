@@ -1,7 +1,7 @@
 // The text forms of numbers in everything TORVEL writes.
 #pragma once
 
-#include "textio/text.h"
+#include "base/text.h"
 
 namespace torvel {
 

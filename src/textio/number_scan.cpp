@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "textio/portable.h"
-#include "textio/run_error.h"
+#include "base/portable.h"
+#include "base/run_error.h"
 
 namespace torvel {
 

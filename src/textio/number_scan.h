@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "textio/text.h"
+#include "base/text.h"
 
 namespace torvel {
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "host/host.h"
-#include "textio/run_error.h"
-#include "textio/text.h"
+#include "base/run_error.h"
+#include "base/text.h"
 
 namespace torvel::reference {
 

@@ -4,7 +4,7 @@
 
 #include "textio/host_faults.h"
 #include "textio/number_scan.h"
-#include "textio/run_error.h"
+#include "base/run_error.h"
 
 namespace torvel {
 

@@ -22,7 +22,7 @@
 
 #include "host/host.h"
 #include "textio/number_scan.h"
-#include "textio/text.h"
+#include "base/text.h"
 
 namespace torvel {
 

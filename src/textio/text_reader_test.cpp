@@ -10,8 +10,8 @@
 
 #include "host/memory_host.h"
 #include "textio/one_file_host_testing.h"
-#include "textio/run_error.h"
-#include "textio/run_error_testing.h"
+#include "base/run_error.h"
+#include "base/run_error_testing.h"
 
 namespace torvel {
 namespace {

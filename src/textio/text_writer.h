@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "host/host.h"
-#include "textio/text.h"
+#include "base/text.h"
 
 namespace torvel {
 

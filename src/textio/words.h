@@ -3,7 +3,7 @@
 // A blank is 20h and nothing else; upper-casing changes a to z only. Positions count from 1.
 #pragma once
 
-#include "textio/text.h"
+#include "base/text.h"
 
 namespace torvel {
 

@@ -1,7 +1,7 @@
 // Test helper: the number of the RunError that a call raises, or 0 when it returns.
 #pragma once
 
-#include "textio/run_error.h"
+#include "base/run_error.h"
 
 namespace torvel {
 

@@ -1,4 +1,4 @@
-#include "textio/run_error.h"
+#include "base/run_error.h"
 
 #include <gtest/gtest.h>
 

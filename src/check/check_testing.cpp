@@ -1,4 +1,4 @@
-#include "check/check_test_support.h"
+#include "check/check_testing.h"
 
 #include <fstream>
 #include <sstream>

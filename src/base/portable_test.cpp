@@ -1,4 +1,4 @@
-#include "textio/portable.h"
+#include "base/portable.h"
 
 #include <gtest/gtest.h>
 

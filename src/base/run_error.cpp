@@ -1,4 +1,4 @@
-#include "textio/run_error.h"
+#include "base/run_error.h"
 
 #include <cstdio>
 #include <string_view>

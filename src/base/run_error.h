@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "textio/portable.h"
+#include "base/portable.h"
 
 namespace torvel {
 
