@@ -77,7 +77,7 @@ void resultsReader(benchmark::State& state) {
         host.openForReading("/data/results.dat", handle);
         state.ResumeTiming();
 
-        Run run(host);
+        Run run;
         TextReader reader(host, handle, false);
         readChannelHeader(run, reader);
         while (!reader.atEnd()) readResultsRecord(run, reader);

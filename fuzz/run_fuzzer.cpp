@@ -13,14 +13,12 @@
 //   p PATH [TEXT]          a pipe or FIFO holding TEXT
 //   l PATH TARGET          a link;  u PATH  take a file or link away
 //   o/k/R/x PATH FAULT     a fault of opening, creating, reading, closing PATH
-//   w PATH FAULT [BYTE]    writes of PATH fail from byte BYTE of the file on (without it, the cut too)
-//   D BYTES                the disk holds that many more bytes;  F  a read-only file system
-//   i PATH  O PATH         standard input reads PATH; standard output appends to PATH
-//   I TEXT                 standard input gives TEXT
-//   e FAULT BYTE           standard output fails from its byte BYTE on
-//   t                      standard input and output are a terminal
-//   W PATH                 the working directory
-//   S PATH TARGET [N]      at the Nth open of PATH (default the first), PATH becomes a link to TARGET
+//   w PATH FAULT [BYTE]    writes of PATH fail from byte BYTE of the file on (without it, the cut
+//   too) D BYTES                the disk holds that many more bytes;  F  a read-only file system i
+//   PATH  O PATH         standard input reads PATH; standard output appends to PATH I TEXT standard
+//   input gives TEXT e FAULT BYTE           standard output fails from its byte BYTE on t standard
+//   input and output are a terminal W PATH                 the working directory S PATH TARGET [N]
+//   at the Nth open of PATH (default the first), PATH becomes a link to TARGET
 //
 // Without a setup, the run's table is checked cell by cell. With one, the run is repeated without
 // the faults (o, k, R, x, w, D, e), and the faulty run must have changed no input, and have left
@@ -36,12 +34,12 @@
 #include <string_view>
 #include <vector>
 
+#include "base/run_error.h"
 #include "fuzz/fuzz_checks.h"
 #include "host/memory_host.h"
 #include "measurement/record_type.h"
 #include "measurement/run.h"
 #include "run/run_sequence.h"
-#include "base/run_error.h"
 
 namespace {
 
@@ -149,15 +147,15 @@ void checkTable(const Run& run, const std::string& table) {
 }
 
 // The run on the three files alone, as the tool would make it.
-void checkPlainRun(const std::string& results, const std::string& calibration,
-                   bool outputExists, const std::string& oldOutput) {
+void checkPlainRun(const std::string& results, const std::string& calibration, bool outputExists,
+                   const std::string& oldOutput) {
     MemoryHost host;
     host.addFile(ResultsPath, results);
     host.addFile(CalibrationPath, calibration);
     if (outputExists) host.addFile(OutputPath, oldOutput);
 
-    Run run(host);
-    const int status = runSequence(run, DefaultArguments);
+    Run run;
+    const int status = runCommand(host, run, DefaultArguments).status;
 
     check(host.openHandles() == 0, "a file was left open");
     check(host.contentOf(ResultsPath) == results && host.contentOf(CalibrationPath) == calibration,
@@ -178,18 +176,20 @@ void checkPlainRun(const std::string& results, const std::string& calibration,
 // The host's failures, chosen by a byte.
 HostFault faultOf(std::string_view word) {
     constexpr HostFault faults[] = {
-        HostFault::NotFound,    HostFault::PathNotFound,     HostFault::AccessDenied,
-        HostFault::Locked,      HostFault::ReadOnly,         HostFault::IsDirectory,
-        HostFault::NoSpace,     HostFault::NoDirectoryEntry, HostFault::Io,
-        HostFault::Unopenable,  HostFault::Other,
+        HostFault::NotFound,     HostFault::PathNotFound,
+        HostFault::AccessDenied, HostFault::Locked,
+        HostFault::ReadOnly,     HostFault::IsDirectory,
+        HostFault::NoSpace,      HostFault::NoDirectoryEntry,
+        HostFault::Io,           HostFault::Unopenable,
+        HostFault::Other,
     };
     constexpr std::size_t count = sizeof faults / sizeof faults[0];
-    return word.empty() ? HostFault::Other
-                        : faults[static_cast<unsigned char>(word[0]) % count];
+    return word.empty() ? HostFault::Other : faults[static_cast<unsigned char>(word[0]) % count];
 }
 
 std::string pathOf(std::string_view word) {
-    return !word.empty() && word[0] == '/' ? std::string(word) : Directory + "/" + std::string(word);
+    return !word.empty() && word[0] == '/' ? std::string(word)
+                                           : Directory + "/" + std::string(word);
 }
 
 std::size_t numberOf(std::string_view word) {
@@ -247,29 +247,51 @@ void prepareHost(MemoryHost& host, const std::string& results, const std::string
         if (l.command == 'F') host.readOnlyFileSystem = true;
         if (l.command == 't') host.inputIsTerminal = host.outputIsTerminal = true;
         if (l.command == 'W') host.workingDirectoryPath = path;
-        if (l.command == 'I') host.standardInputBytes = line.substr(std::min<std::size_t>(2, line.size()));
-        if (l.command == 'D' && withFaults) host.diskSpace = numberOf(l.words.empty() ? "" : l.words[0]);
+        if (l.command == 'I')
+            host.standardInputBytes = line.substr(std::min<std::size_t>(2, line.size()));
+        if (l.command == 'D' && withFaults)
+            host.diskSpace = numberOf(l.words.empty() ? "" : l.words[0]);
         if (l.command == 'e' && withFaults) {
             host.consoleFault = faultOf(l.words.empty() ? "" : l.words[0]);
             host.consoleFaultAtByte = numberOf(second);
         }
         if (path.empty() || path.size() > 512) continue;
         switch (l.command) {
-            case 'f': host.addFile(path, std::string(l.restAfter(1, line))); break;
-            case 'r': host.addFile(path, std::string(l.restAfter(1, line)), false); break;
-            case 'd': host.addDirectory(path); break;
-            case 'c': host.addDevice(path); break;
-            case 's': host.addSocket(path); break;
-            case 'p': host.addPipe(path, std::string(l.restAfter(1, line))); break;
-            case 'l': host.addLink(path, pathOf(second)); break;
-            case 'u': host.remove(path); break;
-            case 'i': host.standardInputPath = path; break;
-            case 'O': host.standardOutputPath = path; break;
+            case 'f':
+                host.addFile(path, std::string(l.restAfter(1, line)));
+                break;
+            case 'r':
+                host.addFile(path, std::string(l.restAfter(1, line)), false);
+                break;
+            case 'd':
+                host.addDirectory(path);
+                break;
+            case 'c':
+                host.addDevice(path);
+                break;
+            case 's':
+                host.addSocket(path);
+                break;
+            case 'p':
+                host.addPipe(path, std::string(l.restAfter(1, line)));
+                break;
+            case 'l':
+                host.addLink(path, pathOf(second));
+                break;
+            case 'u':
+                host.remove(path);
+                break;
+            case 'i':
+                host.standardInputPath = path;
+                break;
+            case 'O':
+                host.standardOutputPath = path;
+                break;
             case 'S': {
                 const std::string target = pathOf(second);
                 const int at = third.empty() ? 1 : static_cast<int>(numberOf(third) % 8);
-                host.beforeOpen = [&host, path, target, at, opens = 0](
-                                      const std::string& opened) mutable {
+                host.beforeOpen = [&host, path, target, at,
+                                   opens = 0](const std::string& opened) mutable {
                     if (opened == path && ++opens == at) {
                         host.remove(path);
                         host.addLink(path, target);
@@ -277,19 +299,29 @@ void prepareHost(MemoryHost& host, const std::string& results, const std::string
                 };
                 break;
             }
-            default: break;
+            default:
+                break;
         }
         if (!withFaults) continue;
         switch (l.command) {
-            case 'o': host.openFaults[path] = faultOf(second); break;
-            case 'k': host.createFaults[path] = faultOf(second); break;
-            case 'R': host.readFaults[path] = faultOf(second); break;
-            case 'x': host.closeFaults[path] = faultOf(second); break;
+            case 'o':
+                host.openFaults[path] = faultOf(second);
+                break;
+            case 'k':
+                host.createFaults[path] = faultOf(second);
+                break;
+            case 'R':
+                host.readFaults[path] = faultOf(second);
+                break;
+            case 'x':
+                host.closeFaults[path] = faultOf(second);
+                break;
             case 'w':
                 host.writeFaults[path] = faultOf(second);
                 if (!third.empty()) host.writeFaultAtByte[path] = numberOf(third);
                 break;
-            default: break;
+            default:
+                break;
         }
     }
 }
@@ -307,10 +339,9 @@ void checkRunWithSetup(const std::string& results, const std::string& calibratio
     prepareHost(clean, results, calibration, outputExists, oldOutput, setup, false, arguments);
     const std::map<std::string, std::string> before = faulty.contents();
 
-    Run faultyRun(faulty);
-    const int status = runSequence(faultyRun, arguments);
-    Run cleanRun(clean);
-    const int cleanStatus = runSequence(cleanRun, arguments);
+    const int status = runSequence(faulty, arguments);
+    Run cleanRun;
+    const int cleanStatus = runCommand(clean, cleanRun, arguments).status;
 
     check(faulty.openHandles() == 0 && clean.openHandles() == 0, "a file was left open");
     check(status >= 0 && status <= 2 && cleanStatus >= 0 && cleanStatus <= 2,
@@ -342,8 +373,7 @@ void checkRunWithSetup(const std::string& results, const std::string& calibratio
                 check(content == oldContent + faulty.console, "an input file was changed");
             continue;
         }
-        if (faulty.pathsRead.count(path))
-            check(content == oldContent, "an input file was changed");
+        if (faulty.pathsRead.count(path)) check(content == oldContent, "an input file was changed");
         if (content == oldContent) continue;
         const auto cleanContent = cleanAfter.find(path);
         check(cleanContent != cleanAfter.end() && startsWith(cleanContent->second, content),
@@ -374,10 +404,10 @@ void checkRunWithSetup(const std::string& results, const std::string& calibratio
         if (faulty.errorConsole.empty()) {
             std::string console = faulty.console;
             if (prompts) {
-                check(console.size() >= Prompt.size() &&
-                          console.compare(console.size() - Prompt.size(), Prompt.size(),
-                                          Prompt) == 0,
-                      "the key prompt is missing");
+                check(
+                    console.size() >= Prompt.size() &&
+                        console.compare(console.size() - Prompt.size(), Prompt.size(), Prompt) == 0,
+                    "the key prompt is missing");
                 console.resize(console.size() - Prompt.size());
             }
             std::size_t at = 0;

@@ -23,8 +23,8 @@ struct RunOutcome {
     int status = 0;
     std::string console;  // every byte written to the standard output
     std::string output;   // the output file after the run; empty when it was not written
-    // The run-time error that ended the run, read from its report on the console; 0 and empty
-    // when there was none. (Should closing the files fail as well, the console shows a second
+    // The run-time error that ended the run, as the run hands it over; 0 and empty when there
+    // was none. (Should closing the files fail as well, the console shows a second
     // report; these name the first.)
     int errorNumber = 0;
     std::string errorMessage;

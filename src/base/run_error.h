@@ -1,9 +1,10 @@
 // Run-time errors: the one way a run fails.
 //
 // A RunError is raised where the failure happens, by the operation that meets it, and is caught in
-// exactly one place in a program: in torvel the end of the run (runSequence), which reports it on
-// the console, closes all files and ends; in torvel-check the reading of a data set, which keeps
-// it with the place it stopped. Nothing else catches it and nothing is retried.
+// exactly one place: the end of the run (runFiles), which reports it on the console, closes all
+// files and hands it over in the run's end, where torvel-check keeps it with the place it stopped
+// the run. torvel-check also asks torvel's code questions that end in one (attempt). Nothing else
+// catches it and nothing is retried.
 #pragma once
 
 #include <cstdint>
@@ -60,7 +61,6 @@ private:
 };
 
 // Abandons the operation in progress: never returns.
-[[noreturn]] void raiseRunError(int number,
-                                SourceLocation where = SourceLocation::current());
+[[noreturn]] void raiseRunError(int number, SourceLocation where = SourceLocation::current());
 
 }  // namespace torvel

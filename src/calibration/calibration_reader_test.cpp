@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "host/memory_host.h"
 #include "base/run_error.h"
+#include "host/memory_host.h"
 
 namespace torvel {
 namespace {
@@ -16,7 +16,7 @@ const std::string CalibrationPath = "/home/user/cal.dat";
 
 class CalibrationReaderTest : public testing::Test {
 protected:
-    void SetUp() override { run = std::make_unique<torvel::Run>(host_); }
+    void SetUp() override { run = std::make_unique<torvel::Run>(); }
 
     // The channels as the results file's header would leave them: upper case, blank-filled.
     void nameChannels(const std::vector<Text>& names) {

@@ -70,7 +70,7 @@ TEST(ChannelWalk, IsWhatTheDriftCorrectionComputes) {
     for (const auto& [pattern, expected] : Walks) {
         const std::vector<Measurement> records = recordsOf(pattern);
         MemoryHost host;
-        torvel::Run run(host);
+        torvel::Run run;
         run.channelCount = 1;
         run.correctionSwitch = true;
         run.channels[0].referenceConcentration = 400.0f;

@@ -4,7 +4,7 @@
 
 namespace torvel {
 
-void computeConcentrations(Run& run, RecordPlace* computing) {
+void computeConcentrations(Run& run, ComputeObserver* observer) {
     for (int ch = 0; ch < run.channelCount; ++ch) {
         Channel& channel = run.channels[static_cast<std::size_t>(ch)];
         std::vector<Measurement>& records = channel.records;
@@ -12,7 +12,7 @@ void computeConcentrations(Run& run, RecordPlace* computing) {
         for (std::size_t j = 0; j < records.size(); ++j) {
             const RecordStanding& s = standings[j];
             if (s.standing != Standing::Bracketed) continue;
-            if (computing != nullptr) *computing = {ch, static_cast<int>(j)};
+            if (observer != nullptr) observer->recordComputing({ch, static_cast<int>(j)});
             computeRecord(channel.referenceConcentration, run.correctionSwitch,
                           records[static_cast<std::size_t>(s.previous)],
                           records[static_cast<std::size_t>(s.next)], records[j]);

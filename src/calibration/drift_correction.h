@@ -7,9 +7,17 @@
 
 namespace torvel {
 
+// Told of each record before it is computed, so that a caller learns which record a fault met.
+class ComputeObserver {
+public:
+    virtual void recordComputing(RecordPlace place) = 0;
+
+protected:
+    ~ComputeObserver() = default;
+};
+
 // Fills refSignal, refPressure, refTemperatureK and concentration of the bracketed records of
-// the channels 0 to channelCount - 1, in channel and record order. When computing is given, it
-// names the record being computed, so that a caller learns which record a fault met.
-void computeConcentrations(Run& run, RecordPlace* computing = nullptr);
+// the channels 0 to channelCount - 1, in channel and record order.
+void computeConcentrations(Run& run, ComputeObserver* observer = nullptr);
 
 }  // namespace torvel

@@ -8,11 +8,10 @@
 #include <memory>
 #include <string>
 
-
-#include "host/memory_host.h"
-#include "measurement/record_type.h"
 #include "base/run_error.h"
 #include "base/run_error_testing.h"
+#include "host/memory_host.h"
+#include "measurement/record_type.h"
 
 namespace torvel {
 namespace {
@@ -24,7 +23,7 @@ std::uint32_t bitsOf(float x) {
 class DriftCorrectionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        run = std::make_unique<torvel::Run>(host);
+        run = std::make_unique<torvel::Run>();
         run->correctionSwitch = true;
         run->channelCount = 1;
         run->channels[0].referenceConcentration = 400;

@@ -3,11 +3,11 @@
 #include <charconv>
 #include <cstdio>
 
+#include "base/portable.h"
 #include "check/flags_table.h"
 #include "report/table_writer.h"
 #include "run/run_end.h"
 #include "textio/number_format.h"
-#include "base/portable.h"
 #include "textio/words.h"
 
 namespace torvel {
@@ -228,7 +228,7 @@ void table(Json& json, const DataSet& data, const Findings& findings) {
     }
     json.open("table", '{').open("header", '[').text("", TimeColumnName);
     for (int ch = 0; ch < data.channelCount(); ++ch)
-        json.text("", columnName(data.run->channels[static_cast<std::size_t>(ch)]));
+        json.text("", columnName(data.run.channels[static_cast<std::size_t>(ch)]));
     json.close(']').open("rows", '[');
     for (std::size_t r = 0; r < findings.rows.size(); ++r) {
         const int j = findings.rows[r];
@@ -242,7 +242,7 @@ void table(Json& json, const DataSet& data, const Findings& findings) {
         for (int ch = 0; ch < data.channelCount(); ++ch) {
             const auto c = static_cast<std::size_t>(ch);
             // A cell a line.
-            const float value = data.run->recordAt(ch, j).concentration;
+            const float value = data.run.recordAt(ch, j).concentration;
             Text cell = "{\"text\": " + jsonString(formatSingle(value)) +
                         ", \"value\": " + jsonNumber(value) + ", \"flags\": [";
             const std::vector<Text> codes = cellCodes(findings.cells[r][c], findings.marks[r][c]);

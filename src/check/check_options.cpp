@@ -22,9 +22,7 @@ bool endsWith(const Text& text, const Text& suffix) {
 // The name must come out of torvel's own reading of a command line as the one word it was.
 std::optional<UsageProblem> checkFileName(const Text& name) {
     if (name.empty()) return UsageProblem{"a file name is empty"};
-    Text words[WordSlots];
-    const Int16 count = splitWords(typedCommandTail(commandLineText({name})), words, MaxWords);
-    if (count != 1 || words[0] != name)
+    if (!isCommandWord(name))
         return UsageProblem{"torvel cannot be given the file name '" + shownText(name) +
                             "': its command line ends a name at a blank, '#', CR or NUL"};
     return std::nullopt;

@@ -82,7 +82,7 @@ Text channelSection(const DataSet& data, const Findings& findings) {
         text += wrapText(head, ReportWidth, indent + "  ") + "\n";
 
         Text calibration = "reference concentration " + formatSingle(s.referenceConcentration);
-        if (findings.computed || data.failure->phase == Phase::Compute) {
+        if (findings.computed || data.failure->phase == RunPhase::Compute) {
             if (s.calibratedBy != 0) {
                 const EntryRead& entry = data.entries[static_cast<std::size_t>(s.calibratedBy - 1)];
                 calibration += ", from " + shownText(data.calibration.name) + " line " +
@@ -172,7 +172,7 @@ Text tableSection(const DataSet& data, const Findings& findings) {
     std::vector<Text> columns;
     std::size_t width = 0;
     for (int ch = 0; ch < data.channelCount(); ++ch) {
-        columns.push_back(shownText(columnName(data.run->channels[static_cast<std::size_t>(ch)])));
+        columns.push_back(shownText(columnName(data.run.channels[static_cast<std::size_t>(ch)])));
         width = std::max(width, columns.back().size());
     }
     static const char* const reasons[CellKinds] = {
@@ -336,8 +336,8 @@ Text wrapText(const Text& text, std::size_t width, const Text& indent) {
 Text checkReport(const DataSet& data, const Findings& findings) {
     Text text = "torvel-check: " + shownText(data.results.name) + " and " +
                 shownText(data.calibration.name) + ", as torvel reads them\n\n";
-    const bool headerRead = !data.failure || data.failure->phase > Phase::Header;
-    if (headerRead && (findings.computed || data.failure->phase == Phase::Compute))
+    const bool headerRead = !data.failure || data.failure->phase > RunPhase::Header;
+    if (headerRead && (findings.computed || data.failure->phase == RunPhase::Compute))
         text += channelSection(data, findings) + "\n" + entrySection(data) + "\n";
     if (findings.computed) {
         text += tableSection(data, findings) + "\n";

@@ -6,6 +6,7 @@
 #include "calibration/drift_correction.h"
 #include "check/attempt.h"
 #include "measurement/results_reader.h"
+#include "run/run_sequence.h"
 #include "textio/text_reader.h"
 
 namespace torvel {
@@ -38,14 +39,6 @@ void findLines(SourceFile& file) {
     }
 }
 
-// What is left of a file behind where the readers stopped, for the raw view of the whole file.
-void finishCopy(TextReader* reader, SourceFile& file) {
-    if (reader == nullptr) return;
-    file.loaded = reader->readRest();
-    reader->copyBytesTo(nullptr);
-    findLines(file);
-}
-
 // Resolving the name again raises the same error, now with the rule it breaks.
 BadName whyBadName(Host& host, const Text& name) {
     BadName why;
@@ -55,85 +48,117 @@ BadName whyBadName(Host& host, const Text& name) {
 
 }  // namespace
 
-DataSet readDataSet(Host& host, const Text& resultsName, const Text& calibrationName) {
-    DataSet data;
-    data.run = std::make_unique<Run>(host);
-    Run& run = *data.run;
-    data.results.name = resultsName;
-    data.calibration.name = calibrationName;
+// Takes down what a dry run shows of its way: the bytes of both inputs, where each record and
+// entry stood, and how far reading had got when a run-time error ended it.
+class DataSetObserver final : public RunObserver {
+public:
+    explicit DataSetObserver(DataSet& data) : data_(data) {}
 
-    Phase phase = Phase::OpenResults;
-    TextReader* results = nullptr;
-    TextReader* calibration = nullptr;
-    TextReader* current = nullptr;
-    std::size_t begun = 0;
-    int field = 0;
-    RecordPlace computing;
-    const std::optional<RunError> error = attempt([&] {
-        results = &run.files.openReader(resultsName);
-        results->copyBytesTo(&data.results.bytes);
-        phase = Phase::OpenCalibration;
-        calibration = &run.files.openReader(calibrationName);
-        calibration->copyBytesTo(&data.calibration.bytes);
+    void phaseBegins(RunPhase phase) override {
+        if (phase == RunPhase::Header || phase == RunPhase::Records)
+            current_ = results_;
+        else if (phase == RunPhase::Calibration)
+            current_ = calibration_;
+        else
+            current_ = nullptr;
+    }
+    void inputOpened(RunPhase phase, TextReader& reader) override {
+        const bool results = phase == RunPhase::OpenResults;
+        (results ? results_ : calibration_) = &reader;
+        reader.copyBytesTo(results ? &data_.results.bytes : &data_.calibration.bytes);
+    }
+    void headerRead(const Text& line) override {
+        data_.header = line;
+        data_.results.headerEnd = results_->consumedBytes();
+    }
+    void recordBegins(const Run& run) override {
+        RecordRead& read = pending_;
+        read.number = static_cast<int>(data_.reads.size()) + 1;
+        begun_ = read.start = data_.results.skipBlanks(results_->consumedBytes());
+        read.referenceDayBefore = run.referenceDay;
+        numbersBefore_ = results_->numbersRead();
+    }
+    void recordRead(const Run& run, RecordPlace place) override {
+        RecordRead& read = pending_;
+        read.channel = place.channel;
+        read.index = place.index;
+        read.end = results_->consumedBytes();
+        read.referenceDay = run.referenceDay;
+        data_.readIndex_[place.channel].push_back(static_cast<int>(data_.reads.size()));
+        data_.reads.push_back(read);
+    }
+    void entryBegins() override {
+        pendingEntry_.number = static_cast<int>(data_.entries.size()) + 1;
+        begun_ = pendingEntry_.start = data_.calibration.skipBlanks(calibration_->consumedBytes());
+    }
+    void entryRead(const CalibrationEntry& entry) override {
+        EntryRead read;
+        static_cast<CalibrationEntry&>(read) = entry;
+        read.number = pendingEntry_.number;
+        read.start = pendingEntry_.start;
+        read.end = calibration_->consumedBytes();
+        data_.entries.push_back(std::move(read));
+    }
+    void recordComputing(RecordPlace place) override { computing_ = place; }
+    // What is left of each file behind where the readers stopped, for the raw view of the
+    // whole file.
+    void readsEnded() override {
+        finishCopy(results_, data_.results);
+        finishCopy(calibration_, data_.calibration);
+    }
 
-        phase = Phase::Header;
-        current = results;
-        data.header = readChannelHeader(run, *results);
-        data.results.headerEnd = results->consumedBytes();
-        run.correctionSwitch = true;
-        phase = Phase::Records;
-        while (!results->atEnd()) {
-            RecordRead read;
-            read.number = static_cast<int>(data.reads.size()) + 1;
-            begun = read.start = data.results.skipBlanks(results->consumedBytes());
-            read.referenceDayBefore = run.referenceDay;
-            const RecordPlace place = readResultsRecord(run, *results, &field);
-            read.channel = place.channel;
-            read.index = place.index;
-            read.end = results->consumedBytes();
-            read.referenceDay = run.referenceDay;
-            data.readIndex_[place.channel].push_back(static_cast<int>(data.reads.size()));
-            data.reads.push_back(read);
+    // Where the run stood when error ended it in phase.
+    ReadFailure failure(Host& host, const RunError& error, RunPhase phase) const {
+        ReadFailure failure{error, phase};
+        failure.offset = current_ != nullptr ? current_->consumedBytes() : 0;
+        failure.begun = begun_;
+        // The field being read, from 1; 0 once all 16 were read and the storing failed.
+        if (phase == RunPhase::Records) {
+            const auto read = static_cast<int>(results_->numbersRead() - numbersBefore_);
+            failure.field = read < RecordFields ? read + 1 : 0;
         }
-
-        phase = Phase::Calibration;
-        current = calibration;
-        while (!calibration->atEnd()) {
-            EntryRead entry;
-            entry.number = static_cast<int>(data.entries.size()) + 1;
-            begun = entry.start = data.calibration.skipBlanks(calibration->consumedBytes());
-            static_cast<CalibrationEntry&>(entry) = readCalibrationEntry(run, *calibration);
-            entry.end = calibration->consumedBytes();
-            data.entries.push_back(std::move(entry));
-        }
-
-        phase = Phase::Compute;
-        current = nullptr;
-        computeConcentrations(run, &computing);
-    });
-    if (error) {
-        ReadFailure failure{*error, phase};
-        failure.offset = current != nullptr ? current->consumedBytes() : 0;
-        failure.begun = begun;
-        if (phase == Phase::Records) failure.field = field;
-        if (error->number() == ErrBadFileName &&
-            (phase == Phase::OpenResults || phase == Phase::OpenCalibration))
-            failure.badName =
-                whyBadName(host, phase == Phase::OpenResults ? resultsName : calibrationName);
-        if (phase == Phase::Compute) {
+        if (error.number() == ErrBadFileName &&
+            (phase == RunPhase::OpenResults || phase == RunPhase::OpenCalibration))
+            failure.badName = whyBadName(
+                host, phase == RunPhase::OpenResults ? data_.results.name : data_.calibration.name);
+        if (phase == RunPhase::Compute) {
             const RecordStanding s = walkChannel(
-                data.records(computing.channel))[static_cast<std::size_t>(computing.index)];
-            failure.channel = computing.channel;
-            failure.index = computing.index;
+                data_.records(computing_.channel))[static_cast<std::size_t>(computing_.index)];
+            failure.channel = computing_.channel;
+            failure.index = computing_.index;
             failure.previous = s.previous;
             failure.next = s.next;
         }
-        data.failure = failure;
+        return failure;
     }
-    finishCopy(results, data.results);
-    finishCopy(calibration, data.calibration);
-    // The data set outlives its host: nothing of the run may reach the host after this.
-    run.files.abandonAll();
+
+private:
+    static void finishCopy(TextReader* reader, SourceFile& file) {
+        if (reader == nullptr) return;
+        file.loaded = reader->readRest();
+        reader->copyBytesTo(nullptr);
+        findLines(file);
+    }
+
+    DataSet& data_;
+    TextReader* results_ = nullptr;
+    TextReader* calibration_ = nullptr;
+    TextReader* current_ = nullptr;
+    RecordRead pending_;
+    EntryRead pendingEntry_;
+    std::size_t begun_ = 0;
+    std::size_t numbersBefore_ = 0;
+    RecordPlace computing_;
+};
+
+DataSet readDataSet(Host& host, const Text& resultsName, const Text& calibrationName) {
+    DataSet data;
+    data.results.name = resultsName;
+    data.calibration.name = calibrationName;
+    DataSetObserver observer(data);
+    const RunEnd end =
+        runFiles(host, data.run, {resultsName, calibrationName, std::nullopt}, &observer);
+    if (end.error) data.failure = observer.failure(host, *end.error, end.phase);
     return data;
 }
 

@@ -1,24 +1,23 @@
 // A data set read the way torvel reads it, with what the reading showed on the way.
 //
-// readDataSet makes a Run and reads both files into it with the code of a torvel run itself (the
-// run's files, the results and calibration readers, the drift correction), once, so whatever is
-// derived from a DataSet describes what torvel makes of the files. The readers hand over a copy
-// of the bytes they read, kept for positions and for what they pass over in silence (line ends,
-// empty lines), with where each record and calibration entry stood. A run-time error is kept with
-// the place where it stopped torvel, instead of being reported.
+// readDataSet runs torvel's own run sequence on both files, as a dry run (no output, nothing on
+// the console), and observes it: so whatever is derived from a DataSet describes what torvel makes
+// of the files. The readers hand over a copy of the bytes they read, kept for positions and for
+// what they pass over in silence (line ends, empty lines), with where each record and calibration
+// entry stood. A run-time error is kept with the place where it stopped torvel.
 #pragma once
 
 #include <cstddef>
-#include <memory>
 #include <optional>
 #include <vector>
 
+#include "base/run_error.h"
+#include "base/text.h"
 #include "calibration/calibration_reader.h"
 #include "host/host.h"
 #include "measurement/run.h"
+#include "run/run_observer.h"
 #include "textio/files.h"
-#include "base/run_error.h"
-#include "base/text.h"
 
 namespace torvel {
 
@@ -55,11 +54,9 @@ struct EntryRead : CalibrationEntry {
     std::size_t end = 0;
 };
 
-enum class Phase { OpenResults, OpenCalibration, Header, Records, Calibration, Compute };
-
 struct ReadFailure {
     RunError error;
-    Phase phase;
+    RunPhase phase;          // a dry run meets no output: one of OpenResults to Compute
     std::size_t offset = 0;  // where reading stood in the file of the phase
     std::size_t begun = 0;   // where the record or entry being read began
     int field = 0;           // a record's field being read, from 1; 0 once all 16 were read
@@ -74,10 +71,10 @@ struct ReadFailure {
 struct DataSet {
     SourceFile results;
     SourceFile calibration;
-    std::unique_ptr<Run> run;  // the run's data: computed, or as the failure left it; no file open
-    Text header;               // line 1 of the results file, as read
+    Run run;      // the run's data: computed, or as the failure left it
+    Text header;  // line 1 of the results file, as read
 
-    Int16 channelCount() const { return run->channelCount; }
+    Int16 channelCount() const { return run.channelCount; }
     Text channelName(int channel) const { return channelOf(channel).storedName(); }  // 18 bytes
     float referenceConcentration(int channel) const {
         return channelOf(channel).referenceConcentration;
@@ -95,11 +92,11 @@ struct DataSet {
 
 private:
     const Channel& channelOf(int channel) const {
-        return run->channels[static_cast<std::size_t>(channel)];
+        return run.channels[static_cast<std::size_t>(channel)];
     }
     std::vector<int> readIndex_[MaxChannels];  // per channel and record index, its read
 
-    friend DataSet readDataSet(Host&, const Text&, const Text&);
+    friend class DataSetObserver;
 };
 
 DataSet readDataSet(Host& host, const Text& resultsName, const Text& calibrationName);

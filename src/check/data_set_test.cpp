@@ -76,7 +76,7 @@ struct FailureCase {
     const char* what;
     Text results;
     Text calibration;
-    Phase phase;
+    RunPhase phase;
     int number;
     int line;  // of the reading position, 0 for none
     int begunLine;
@@ -87,18 +87,18 @@ struct FailureCase {
 TEST(DataSet, FailuresStopWhereTorvelStops) {
     const Text twoRecords = resultsText({recordLine(1, 1, "400", 0), recordLine(2, 1, "2", 30)});
     const FailureCase cases[] = {
-        {"a header without its second line", "CO2;CH4\r\n", "", Phase::Header, ErrInputPastEnd, 0,
-         1},
-        {"a record cut short", twoRecords + "7,1,1,3,0.0\r\n", "", Phase::Records, ErrInputPastEnd,
-         0, 5},
+        {"a header without its second line", "CO2;CH4\r\n", "", RunPhase::Header, ErrInputPastEnd,
+         0, 1},
+        {"a record cut short", twoRecords + "7,1,1,3,0.0\r\n", "", RunPhase::Records,
+         ErrInputPastEnd, 0, 5},
         {"a day number out of range", resultsText({recordLine(1, 1, "400", 0, 40000)}), "",
-         Phase::Records, ErrOverflow, 3, 3},
-        {"blanks behind the last line end", twoRecords, "CO2 400\r\n   ", Phase::Calibration,
+         RunPhase::Records, ErrOverflow, 3, 3},
+        {"blanks behind the last line end", twoRecords, "CO2 400\r\n   ", RunPhase::Calibration,
          ErrInputPastEnd, 0, 2},
         {"two references at one time",
          resultsText(
              {recordLine(1, 1, "400", 0), recordLine(1, 2, "410", 0), recordLine(1, 1, "400", 0)}),
-         "CO2 400\r\n", Phase::Compute, ErrOverflow, 0, 0},
+         "CO2 400\r\n", RunPhase::Compute, ErrOverflow, 0, 0},
     };
     for (const FailureCase& c : cases) {
         const DataSet data = readTexts(c.results, c.calibration);
@@ -106,8 +106,8 @@ TEST(DataSet, FailuresStopWhereTorvelStops) {
         const ReadFailure& failure = *data.failure;
         EXPECT_EQ(failure.phase, c.phase) << c.what;
         EXPECT_EQ(failure.error.number(), c.number) << c.what;
-        const SourceFile& file = c.phase == Phase::Calibration ? data.calibration : data.results;
-        if (c.line == 0 && c.phase != Phase::Compute) {
+        const SourceFile& file = c.phase == RunPhase::Calibration ? data.calibration : data.results;
+        if (c.line == 0 && c.phase != RunPhase::Compute) {
             EXPECT_EQ(failure.offset, file.bytes.size()) << c.what;
         }
         if (c.line != 0) {
@@ -126,11 +126,11 @@ TEST(DataSet, OpeningFailuresAreTorvels) {
     MemoryHost host = hostWith({{"r.dat", "CO2\r\nx\r\n"}});
     const DataSet noResults = readDataSet(host, "missing.dat", "r.dat");
     ASSERT_TRUE(noResults.failure);
-    EXPECT_EQ(noResults.failure->phase, Phase::OpenResults);
+    EXPECT_EQ(noResults.failure->phase, RunPhase::OpenResults);
     EXPECT_EQ(noResults.failure->error.number(), ErrFileNotFound);
     const DataSet noCalibration = readDataSet(host, "r.dat", "nodir\\c.dat");
     ASSERT_TRUE(noCalibration.failure);
-    EXPECT_EQ(noCalibration.failure->phase, Phase::OpenCalibration);
+    EXPECT_EQ(noCalibration.failure->phase, RunPhase::OpenCalibration);
     EXPECT_EQ(noCalibration.failure->error.number(), ErrPathNotFound);
 }
 
@@ -141,7 +141,7 @@ TEST(DataSet, ReadFaultIsTorvels) {
     host.readFaults[std::string(FakeDirectory) + "/results.dat"] = HostFault::Io;
     const DataSet data = readDataSet(host, "results.dat", "calconc.dat");
     ASSERT_TRUE(data.failure);
-    EXPECT_EQ(data.failure->phase, Phase::Header);
+    EXPECT_EQ(data.failure->phase, RunPhase::Header);
     EXPECT_FALSE(data.results.loaded);
     const Findings findings = examine(data);
     ASSERT_EQ(findings.list.size(), 1u);

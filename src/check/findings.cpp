@@ -70,10 +70,10 @@ Findings examine(const DataSet& data) {
     Findings findings;
     Examiner examiner(data, findings);
     // How far torvel got: a failure stops it in one phase, and nothing after that phase runs.
-    const Phase reached = data.failure ? data.failure->phase : Phase::Compute;
+    const RunPhase reached = data.failure ? data.failure->phase : RunPhase::Compute;
     findings.computed = !data.failure;
-    const bool headerRead = findings.computed || reached > Phase::Header;
-    const bool calibrationRead = findings.computed || reached > Phase::Calibration;
+    const bool headerRead = findings.computed || reached > RunPhase::Header;
+    const bool calibrationRead = findings.computed || reached > RunPhase::Calibration;
 
     // Files that look swapped make every later finding a consequence of that.
     if (calibrationRead) examiner.lookForSwappedFiles();

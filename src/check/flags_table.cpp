@@ -47,7 +47,7 @@ Text commaJoined(const std::vector<Text>& codes) {
 Text flagsTable(const DataSet& data, const Findings& findings) {
     Text table = TimeColumnName;
     for (int ch = 0; ch < data.channelCount(); ++ch)
-        table += "\t" + columnName(data.run->channels[static_cast<std::size_t>(ch)]);
+        table += "\t" + columnName(data.run.channels[static_cast<std::size_t>(ch)]);
     table += "\r\n";
     for (std::size_t r = 0; r < findings.rows.size(); ++r) {
         table += formatLong(data.records(0)[static_cast<std::size_t>(findings.rows[r])].timeSec);

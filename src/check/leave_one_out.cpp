@@ -27,7 +27,7 @@ void Examiner::leaveOneOut() {
             // The computation is torvel's, so it can meet torvel's faults; this is no run that
             // ends, only one reference that cannot be computed.
             const std::optional<RunError> fault = attempt([&] {
-                computeRecord(s.referenceConcentration, data.run->correctionSwitch,
+                computeRecord(s.referenceConcentration, data.run.correctionSwitch,
                               records[static_cast<std::size_t>(references[k - 1])],
                               records[static_cast<std::size_t>(references[k + 1])], record);
             });

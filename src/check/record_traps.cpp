@@ -77,7 +77,7 @@ void Examiner::examineAlignment() {
     };
     std::vector<Start> starts;
     for (const RecordRead& read : data.reads) starts.push_back({read.start, read.number});
-    if (data.failure && data.failure->phase == Phase::Records)
+    if (data.failure && data.failure->phase == RunPhase::Records)
         starts.push_back({data.failure->begun, static_cast<int>(data.reads.size()) + 1});
     int aligned = 0;
     for (std::size_t k = 0; k < starts.size(); ++k) {
@@ -152,7 +152,7 @@ void Examiner::examineReads() {
     }
 
     // Only once every record is read is a channel known to have none.
-    const bool allRead = !data.failure || data.failure->phase > Phase::Records;
+    const bool allRead = !data.failure || data.failure->phase > RunPhase::Records;
     std::vector<int> empty;
     for (int ch = 0; ch < data.channelCount(); ++ch) {
         const std::vector<Measurement>& records = data.records(ch);

@@ -86,7 +86,7 @@ Text readCause(int number) {
 void Examiner::explainFailure() {
     const ReadFailure& failure = *data.failure;
     const bool calibrationFile =
-        failure.phase == Phase::OpenCalibration || failure.phase == Phase::Calibration;
+        failure.phase == RunPhase::OpenCalibration || failure.phase == RunPhase::Calibration;
     const SourceFile& file = calibrationFile ? data.calibration : data.results;
     const Text name = shownText(file.name);
     const int number = failure.error.number();
@@ -97,14 +97,14 @@ void Examiner::explainFailure() {
     Text cause;
     Text after = "so it writes no table.";
     switch (failure.phase) {
-        case Phase::OpenResults:
-        case Phase::OpenCalibration:
+        case RunPhase::OpenResults:
+        case RunPhase::OpenCalibration:
             f.code = number == ErrBadFileName ? "bad-file-name" : "cannot-open";
             f.text = "torvel cannot open " + name + ":";
             cause = openCause(failure);
             after = "so it reads nothing and writes no table.";
             break;
-        case Phase::Header:
+        case RunPhase::Header:
             f.code = "stops-in-header";
             f.line = 1;
             f.text = "torvel stops reading " + name + " at " + positionText(file, failure.offset) +
@@ -116,7 +116,7 @@ void Examiner::explainFailure() {
             else
                 cause = readCause(number);
             break;
-        case Phase::Records: {
+        case RunPhase::Records: {
             f.code = "stops-in-record";
             const int record = static_cast<int>(data.reads.size()) + 1;
             f.line = file.lineOf(failure.begun);
@@ -149,7 +149,7 @@ void Examiner::explainFailure() {
                     countText(static_cast<long long>(data.reads.size()), "record", "records") + ".";
             break;
         }
-        case Phase::Calibration:
+        case RunPhase::Calibration:
             f.code = "stops-in-entry";
             f.line = file.lineOf(failure.begun);
             f.text = "torvel stops reading " + name + " at " + positionText(file, failure.offset) +
@@ -164,7 +164,7 @@ void Examiner::explainFailure() {
             else
                 cause = readCause(number);
             break;
-        case Phase::Compute: {
+        case RunPhase::Compute: {
             f.code = "stops-computing";
             if (failure.channel < 0) {
                 f.text = "torvel stops computing the concentrations with";
@@ -197,6 +197,10 @@ void Examiner::explainFailure() {
                 cause = "a value is too large for single precision";
             break;
         }
+        case RunPhase::OpenOutput:  // a dry run has no output
+        case RunPhase::Write:
+        case RunPhase::Close:
+            break;
     }
     if (!cause.empty()) after = "since " + cause + "; " + after;
     f.after = after;

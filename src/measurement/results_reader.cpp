@@ -29,42 +29,23 @@ Text readChannelHeader(Run& run, TextReader& reader) {
     return header;
 }
 
-RecordPlace readResultsRecord(Run& run, TextReader& reader, int* field) {
-    int unused = 0;
-    int& at = field != nullptr ? *field : unused;
-    at = 1;
+RecordPlace readResultsRecord(Run& run, TextReader& reader) {
     reader.readInt16();
-    at = 2;
     reader.readInt16();
-    at = 3;
     const Int16 channelNumber = reader.readInt16();
-    at = 4;
     reader.readInt16();
-    at = 5;
     reader.readSingle();
-    at = 6;
     reader.readSingle();
-    at = 7;
     reader.readSingle();
-    at = 8;
     const float signal = reader.readSingle();
-    at = 9;
     reader.readSingle();
-    at = 10;
     const Int16 recordType = reader.readInt16();
-    at = 11;
     const Int32 seconds = reader.readInt32();
-    at = 12;
     const Int16 day = reader.readInt16();
-    at = 13;
     reader.readInt16();
-    at = 14;
     reader.readInt16();
-    at = 15;
     const float celsius = reader.readSingle();
-    at = 16;
     const float pressure = reader.readSingle();
-    at = 0;  // all 16 read: what fails from here on is the storing
 
     const RecordPlace place = run.addRecord(channelNumber - 1);
     const float temperatureK =

@@ -2,15 +2,16 @@
 // record of 16 fields at a time, appended to its channel in the run.
 //
 // Records are not tied to lines: a record is the next 16 fields, wherever they stand. Times become
-// seconds from the start of the run's reference day, temperatures kelvin. The reader checks no value, except
-// that what the tables cannot hold (a seventh channel name, a channel number outside 1 to 6, a
-// 202nd record of a channel) is RunError 9 "Subscript out of range" rather than lost in silence.
+// seconds from the start of the run's reference day, temperatures kelvin. The reader checks no
+// value, except that what the tables cannot hold (a seventh channel name, a channel number outside
+// 1 to 6, a 202nd record of a channel) is RunError 9 "Subscript out of range" rather than lost in
+// silence.
 #pragma once
 
 #include <vector>
 
-#include "measurement/run.h"
 #include "base/text.h"
+#include "measurement/run.h"
 #include "textio/text_reader.h"
 
 namespace torvel {
@@ -27,9 +28,11 @@ std::vector<Text> splitChannelHeader(const Text& line);
 // Returns line 1 as read.
 Text readChannelHeader(Run& run, TextReader& reader);
 
+// The fields of a record.
+inline constexpr int RecordFields = 16;
+
 // Reads the next 16 fields and appends the record; nothing is stored unless all 16 were read.
-// Returns where the record was stored. When field is given, it holds the number (from 1) of the
-// field being read, so that a caller learns which field a failure met.
-RecordPlace readResultsRecord(Run& run, TextReader& reader, int* field = nullptr);
+// Returns where the record was stored.
+RecordPlace readResultsRecord(Run& run, TextReader& reader);
 
 }  // namespace torvel

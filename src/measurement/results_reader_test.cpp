@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "host/memory_host.h"
 #include "base/run_error.h"
 #include "base/run_error_testing.h"
+#include "host/memory_host.h"
 
 namespace torvel {
 namespace {
@@ -43,7 +43,7 @@ float nearestSingleInUpperOctave(long long hundredths) {
 
 class ResultsReaderTest : public testing::Test {
 protected:
-    void SetUp() override { run_ = std::make_unique<torvel::Run>(host_); }
+    void SetUp() override { run_ = std::make_unique<torvel::Run>(); }
 
     // A fresh run in the same test.
     void startOver() {
@@ -300,7 +300,7 @@ TEST_F(ResultsReaderRecords, TheLineEndAfterTheLastRecordEndsTheFile) {
 }
 
 // What the tables cannot hold ends the run after the record's 16 fields, with nothing stored;
-// the field being read tells where a failure met the record (0: all 16 were read).
+// the numbers the reader read whole tell where a failure met the record (0: all 16 were read).
 TEST_F(ResultsReaderRecords, ARecordThatFailsStoresNothing) {
     const struct {
         std::string record;
@@ -321,11 +321,16 @@ TEST_F(ResultsReaderRecords, ARecordThatFailsStoresNothing) {
     for (const auto& c : cases) {
         startOver();
         TextReader& reader = open(Header + record(2, 1, 0, 3) + c.record);
-        int field = -1;
+        std::size_t before = 0;
         const int error = runErrorOf([&] {
             readChannelHeader(*run_, reader);
-            while (!reader.atEnd()) readResultsRecord(*run_, reader, &field);
+            while (!reader.atEnd()) {
+                before = reader.numbersRead();
+                readResultsRecord(*run_, reader);
+            }
         });
+        const std::size_t read = reader.numbersRead() - before;
+        const int field = read == RecordFields ? 0 : static_cast<int>(read) + 1;
         EXPECT_EQ(error, c.error) << c.record;
         EXPECT_EQ(field, c.field) << c.record;
         EXPECT_EQ(run_->recordCount(0), 0) << c.record;

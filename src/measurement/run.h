@@ -1,9 +1,10 @@
-// One run of TORVEL as a value: its open files, the channel table with each channel's records,
-// and the day that times count from.
+// The data of one run of TORVEL as a value: the channel table with each channel's records, and
+// the day that times count from.
 //
 // A Run is made at the start of a run and handed to every phase: the readers append to it, the
-// drift correction fills in its records, the table writer reads it. Nothing of a run lives
-// anywhere else, so runs may follow one another, or go on side by side, each with its own Run.
+// drift correction fills in its records, the table writer reads it. It holds no file and no host
+// (the run sequence owns the open files), so it may outlive the run and be kept, copied or
+// moved; runs may follow one another, or go on side by side, each with its own Run.
 // Its capacities are those of the files' layout: six channels of 201 records, names of 18
 // characters; what does not fit is RunError 9 "Subscript out of range" where it would be added.
 #pragma once
@@ -11,8 +12,6 @@
 #include <array>
 #include <vector>
 
-#include "host/host.h"
-#include "textio/files.h"
 #include "base/text.h"
 
 namespace torvel {
@@ -53,9 +52,6 @@ struct RecordPlace {
 
 class Run {
 public:
-    explicit Run(Host& host) : files(host) {}
-
-    OpenFiles files;
     std::array<Channel, MaxChannels> channels;
     Int16 channelCount = 0;  // the channels named in the results file's header
     // The day number of the latest record that was the first record of its channel: one for the

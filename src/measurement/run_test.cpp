@@ -2,16 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include "host/memory_host.h"
 #include "base/run_error.h"
 #include "base/run_error_testing.h"
+#include "host/memory_host.h"
 
 namespace torvel {
 namespace {
 
 TEST(RunValue, StartsEmpty) {
     MemoryHost host;
-    const torvel::Run run(host);
+    const torvel::Run run;
     EXPECT_EQ(run.channelCount, 0);
     EXPECT_EQ(run.referenceDay, 0);
     EXPECT_FALSE(run.correctionSwitch);
@@ -24,7 +24,7 @@ TEST(RunValue, StartsEmpty) {
 
 TEST(RunValue, HoldsSixChannelsOf201RecordsAndRefusesMore) {
     MemoryHost host;
-    torvel::Run run(host);
+    torvel::Run run;
     for (int i = 0; i < MaxChannels; ++i) EXPECT_EQ(runErrorOf([&] { run.addChannel(); }), 0);
     EXPECT_EQ(runErrorOf([&] { run.addChannel(); }), ErrSubscriptOutOfRange);
     EXPECT_EQ(run.channelCount, MaxChannels);
@@ -42,7 +42,7 @@ TEST(RunValue, HoldsSixChannelsOf201RecordsAndRefusesMore) {
 
 TEST(RunValue, ASlotPastAChannelsRecordsReadsAsAnEmptyRecord) {
     MemoryHost host;
-    torvel::Run run(host);
+    torvel::Run run;
     run.record(run.addRecord(0)).concentration = 5;
     EXPECT_EQ(run.recordAt(0, 0).concentration, 5.0f);
     EXPECT_EQ(run.recordAt(0, 1).concentration, 0.0f);

@@ -13,7 +13,7 @@ namespace {
 class TableWriterTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        run = std::make_unique<torvel::Run>(host);
+        run = std::make_unique<torvel::Run>();
         host.addFile(path, "old content");
     }
 
@@ -65,7 +65,8 @@ TEST_F(TableWriterTest, EdgesOfChannelsAndNames) {
     } const cases[] = {
         {"no channels: the time alone", 0, true, "realtimeTSECS\r\n-5\r\n"},
         {"no sample records: header only", 2, false, "realtimeTSECS\trealtimeA\trealtime\r\n"},
-        {"blank name, index past the count", 2, true, "realtimeTSECS\trealtimeA\trealtime\r\n-5\t0\t0\r\n"},
+        {"blank name, index past the count", 2, true,
+         "realtimeTSECS\trealtimeA\trealtime\r\n-5\t0\t0\r\n"},
     };
     for (const Case& c : cases) {
         SetUp();

@@ -20,6 +20,15 @@ Text typedCommandTail(const Text& commandLine) {
     return commandLine.substr(first, end == Text::npos ? Text::npos : end - first);
 }
 
-Text commandTail(const Text& commandLine) { return upperText(typedCommandTail(commandLine)); }
+Text commandTail(const Text& commandLine) {
+    return upperText(typedCommandTail(commandLine));
+}
+
+bool isCommandWord(const Text& name) {
+    if (name.empty()) return false;
+    Text words[WordSlots];
+    const Int16 count = splitWords(typedCommandTail(commandLineText({name})), words, MaxWords);
+    return count == 1 && words[0] == name;
+}
 
 }  // namespace torvel

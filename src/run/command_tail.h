@@ -18,4 +18,8 @@ Text commandTail(const Text& commandLine);
 // word k of the command tail.
 Text typedCommandTail(const Text& commandLine);
 
+// Whether a command line carries name whole as one word of its own: not empty, and without a
+// blank, '#', CR or NUL, which end a word or the command line.
+bool isCommandWord(const Text& name);
+
 }  // namespace torvel

@@ -1,9 +1,13 @@
 // The ends of a run: its exit status, and the report of a run-time error on the console.
 #pragma once
 
-#include "host/host.h"
+#include <optional>
+#include <vector>
+
 #include "base/run_error.h"
 #include "base/text.h"
+#include "host/host.h"
+#include "run/run_observer.h"
 
 namespace torvel {
 
@@ -13,6 +17,18 @@ enum ExitStatus : int {
     ExitNormal = 0,
     ExitRunError = 1,
     ExitUsage = 2,
+};
+
+// How a run ended, as the run itself hands it over: callers take the error from here, never from
+// the console.
+struct RunEnd {
+    int status = ExitNormal;
+    // The run-time error that ended the run, and the phase it met; its location() is the address
+    // that its report shows.
+    std::optional<RunError> error;
+    RunPhase phase = RunPhase::OpenResults;
+    // Failures closing the files after that error, each reported on the console after it.
+    std::vector<RunError> closing;
 };
 
 // The report of a run-time error as the console shows it: an empty line, then

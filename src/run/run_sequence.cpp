@@ -1,14 +1,11 @@
 #include "run/run_sequence.h"
 
-#include <optional>
-
 #include "calibration/calibration_reader.h"
 #include "calibration/drift_correction.h"
 #include "measurement/results_reader.h"
-#include "measurement/run.h"
 #include "report/table_writer.h"
 #include "run/command_tail.h"
-#include "run/run_end.h"
+#include "textio/files.h"
 #include "textio/text_writer.h"
 #include "textio/words.h"
 
@@ -16,64 +13,121 @@ namespace torvel {
 
 namespace {
 
-int runSteps(Run& run, const std::vector<Text>& arguments) {
-    const Text columnSeparator = "\t";
+// Nothing observed: final, so that its empty hooks cost torvel nothing.
+class Unobserved final : public RunObserver {};
 
-    const Text commandLine = commandLineText(arguments);
-    Text words[WordSlots];
-    if (splitWords(commandTail(commandLine), words, MaxWords) != 3) {
-        TextWriter console(run.files.host());
-        console.writeText(UsageLine);
-        console.endLine();
-        return ExitUsage;
+template <class Observer>
+void runPhases(OpenFiles& files, Run& run, const RunFiles& names, Observer& observer,
+               RunPhase& phase) {
+    const auto begin = [&](RunPhase next) {
+        phase = next;
+        observer.phaseBegins(next);
+    };
+    begin(RunPhase::OpenResults);
+    TextReader& results = files.openReader(names.results);
+    observer.inputOpened(RunPhase::OpenResults, results);
+    begin(RunPhase::OpenCalibration);
+    TextReader& calibration = files.openReader(names.calibration);
+    observer.inputOpened(RunPhase::OpenCalibration, calibration);
+    TextWriter* output = nullptr;
+    if (names.output) {
+        begin(RunPhase::OpenOutput);
+        output = &files.openWriter(*names.output);
     }
-    // The typed spelling of each word, to find and to create the files as the user wrote them.
-    Text typed[WordSlots];
-    splitWords(typedCommandTail(commandLine), typed, MaxWords);
 
-    TextReader& results = run.files.openReader(typed[0]);
-    TextReader& calibration = run.files.openReader(typed[1]);
-    TextWriter& output = run.files.openWriter(typed[2]);
-
-    readChannelHeader(run, results);
+    begin(RunPhase::Header);
+    observer.headerRead(readChannelHeader(run, results));
     run.correctionSwitch = true;
-    while (!results.atEnd()) readResultsRecord(run, results);
-    while (!calibration.atEnd()) readCalibrationEntry(run, calibration);
-    computeConcentrations(run);
-    writeConcentrationTable(run, output, columnSeparator);
-    run.files.closeAll();
-    return ExitNormal;
+    begin(RunPhase::Records);
+    while (!results.atEnd()) {
+        observer.recordBegins(run);
+        const RecordPlace place = readResultsRecord(run, results);
+        observer.recordRead(run, place);
+    }
+    begin(RunPhase::Calibration);
+    while (!calibration.atEnd()) {
+        observer.entryBegins();
+        observer.entryRead(readCalibrationEntry(run, calibration));
+    }
+    begin(RunPhase::Compute);
+    computeConcentrations(run, std::is_same_v<Observer, Unobserved> ? nullptr : &observer);
+    if (output != nullptr) {
+        begin(RunPhase::Write);
+        writeConcentrationTable(run, *output, "\t");
+    }
+}
+
+void report(Host& host, const RunError& error) {
+    const Text text = runErrorReport(error);
+    if (host.writeConsole(text) != HostFault::None) host.writeErrorConsole(text);
+}
+
+template <class Observer>
+RunEnd runObserved(Host& host, Run& run, const RunFiles& names, Observer& observer) {
+    OpenFiles files(host);
+    RunEnd end;
+    // The one place where a run-time error is caught: the phases stop at the first, and the
+    // closing goes on after each failure of its own, the file that failed being closed already.
+    try {
+        runPhases(files, run, names, observer, end.phase);
+    } catch (const RunError& error) {
+        end.status = ExitRunError;
+        end.error = error;
+    }
+    observer.readsEnded();
+    if (!names.output) {
+        // Only read: a failure to close an input changes nothing that a dry run accounts for.
+        files.abandonAll();
+        return end;
+    }
+    if (end.error) report(host, *end.error);
+    for (;;) {
+        try {
+            if (end.status == ExitNormal) end.phase = RunPhase::Close;
+            files.closeAll();
+            break;
+        } catch (const RunError& error) {
+            if (end.status == ExitNormal) {
+                end.status = ExitRunError;
+                end.error = error;
+            } else {
+                end.closing.push_back(error);
+            }
+            report(host, error);
+        }
+    }
+    if (end.status == ExitRunError) promptForKey(host);
+    return end;
 }
 
 }  // namespace
 
-int runSequence(Host& host, const std::vector<Text>& arguments) {
-    Run run(host);
-    return runSequence(run, arguments);
+RunEnd runFiles(Host& host, Run& run, const RunFiles& files, RunObserver* observer) {
+    if (observer != nullptr) return runObserved(host, run, files, *observer);
+    Unobserved none;
+    return runObserved(host, run, files, none);
 }
 
-int runSequence(Run& run, const std::vector<Text>& arguments) {
-    Host& host = run.files.host();
-    std::optional<RunError> pending;
-    // The one place where a run-time error is caught. After its report every file is closed; a
-    // failure there is reported the same way, and the file that failed is closed already, so
-    // this ends.
-    for (;;) {
-        try {
-            if (!pending) return runSteps(run, arguments);
-            // A report that standard output does not take (closed, a broken pipe) goes whole
-            // to standard error instead.
-            const Text report = runErrorReport(*pending);
-            if (host.writeConsole(report) != HostFault::None) host.writeErrorConsole(report);
-            pending.reset();
-            run.files.closeAll();
-            break;
-        } catch (const RunError& error) {
-            pending = error;
-        }
+RunEnd runCommand(Host& host, Run& run, const std::vector<Text>& arguments) {
+    const Text commandLine = commandLineText(arguments);
+    Text words[WordSlots];
+    if (splitWords(commandTail(commandLine), words, MaxWords) != 3) {
+        TextWriter console(host);
+        console.writeText(UsageLine);
+        console.endLine();
+        RunEnd end;
+        end.status = ExitUsage;
+        return end;
     }
-    promptForKey(host);
-    return ExitRunError;
+    // The typed spelling of each word, to find and to create the files as the user wrote them.
+    Text typed[WordSlots];
+    splitWords(typedCommandTail(commandLine), typed, MaxWords);
+    return runFiles(host, run, {typed[0], typed[1], typed[2]});
+}
+
+int runSequence(Host& host, const std::vector<Text>& arguments) {
+    Run run;
+    return runCommand(host, run, arguments).status;
 }
 
 }  // namespace torvel

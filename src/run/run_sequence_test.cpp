@@ -317,9 +317,15 @@ TEST_F(RunSequenceTest, ReportThatStandardOutputRefusesGoesWholeToStandardError)
     const Case cases[] = {
         {"closed", "missing.dat cal.dat out.dat", 0, {}, {"File not found"}},
         {"broken inside the report", "missing.dat cal.dat out.dat", 20, {}, {"File not found"}},
-        {"the second of two reports", "short.dat cal.dat out.dat",
-         reportSize("Input past end of file"), {"Input past end of file"}, {"Disk full"}},
-        {"both of two reports", "short.dat cal.dat out.dat", 5, {},
+        {"the second of two reports",
+         "short.dat cal.dat out.dat",
+         reportSize("Input past end of file"),
+         {"Input past end of file"},
+         {"Disk full"}},
+        {"both of two reports",
+         "short.dat cal.dat out.dat",
+         5,
+         {},
          {"Input past end of file", "Disk full"}},
         {"a table on the screen", "res.dat cal.dat SCRN:", 0, {}, {"Device I/O error"}},
     };
@@ -341,6 +347,109 @@ TEST_F(RunSequenceTest, ReportThatStandardOutputRefusesGoesWholeToStandardError)
         EXPECT_EQ(reportedMessages(host.errorConsole), c.onError);
         EXPECT_EQ(host.openHandles(), 0);
     }
+}
+
+// The end as the run hands it over: the first error, the phase it met, and the failures of the
+// closing after it, in the order of their reports on the console.
+TEST_F(RunSequenceTest, EndNamesTheErrorAndThePhaseItMet) {
+    struct Case {
+        const char* name;
+        std::string results;
+        std::string calibration;
+        std::map<std::string, HostFault> closeFaults;
+        int status;
+        int error;
+        RunPhase phase;
+        std::vector<int> closing;
+    };
+    const std::string good = resultsWithSamples(1);
+    const Case cases[] = {
+        {"a normal end", good, Calibration, {}, 0, 0, RunPhase::OpenResults, {}},
+        {"no results file", "", Calibration, {}, 1, ErrFileNotFound, RunPhase::OpenResults, {}},
+        {"the header cut short", "CO2", Calibration, {}, 1, ErrInputPastEnd, RunPhase::Header, {}},
+        {"a record cut short",
+         "CO2\r\nx\r\n1,2,3",
+         Calibration,
+         {},
+         1,
+         ErrInputPastEnd,
+         RunPhase::Records,
+         {}},
+        {"a channel out of range",
+         "CO2\r\nx\r\n" + record(7, 1, 1, 0),
+         Calibration,
+         {},
+         1,
+         ErrSubscriptOutOfRange,
+         RunPhase::Records,
+         {}},
+        {"a reference signal of 0",
+         "CO2\r\nx\r\n" + record(1, 0, 1, 0) + record(1, 5, 2, 1) + record(1, 0, 1, 2),
+         Calibration,
+         {},
+         1,
+         ErrDivisionByZero,
+         RunPhase::Compute,
+         {}},
+        {"closing an input fails",
+         good,
+         Calibration,
+         {{Dir + "cal.dat", HostFault::Locked}},
+         1,
+         ErrPermissionDenied,
+         RunPhase::Close,
+         {}},
+        {"closing fails after an error",
+         "CO2",
+         Calibration,
+         {{Dir + "res.dat", HostFault::Locked}, {Dir + "cal.dat", HostFault::Locked}},
+         1,
+         ErrInputPastEnd,
+         RunPhase::Header,
+         {ErrPermissionDenied, ErrPermissionDenied}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryHost h;
+        if (!c.results.empty()) h.addFile(Dir + "res.dat", c.results);
+        h.addFile(Dir + "cal.dat", c.calibration);
+        h.closeFaults = c.closeFaults;
+        torvel::Run data;
+        const RunEnd end = runCommand(h, data, {"res.dat", "cal.dat", "out.dat"});
+        EXPECT_EQ(end.status, c.status);
+        EXPECT_EQ(end.error ? end.error->number() : 0, c.error);
+        if (end.error) {
+            EXPECT_EQ(end.phase, c.phase);
+        }
+        std::vector<int> closing;
+        std::vector<std::string> messages = {end.error ? end.error->message() : ""};
+        for (const RunError& e : end.closing) {
+            closing.push_back(e.number());
+            messages.push_back(e.message());
+        }
+        EXPECT_EQ(closing, c.closing);
+        if (end.error) {
+            EXPECT_EQ(reportedMessages(h.console), messages);
+        }
+    }
+}
+
+// A dry run reads and computes as a run does, but has no output, and says nothing.
+TEST_F(RunSequenceTest, DryRunWritesNothingAndReportsNothing) {
+    host.inputIsTerminal = host.outputIsTerminal = true;
+    const auto before = files();
+    torvel::Run data;
+    RunEnd end = runFiles(host, data, {"res.dat", "cal.dat", std::nullopt});
+    EXPECT_EQ(end.status, 0);
+    EXPECT_EQ(data.recordAt(0, 1).concentration, 200.0f);
+    end = runFiles(host, data, {"res.dat", "missing.dat", std::nullopt});
+    EXPECT_EQ(end.status, 1);
+    EXPECT_EQ(end.error->number(), ErrFileNotFound);
+    EXPECT_EQ(end.phase, RunPhase::OpenCalibration);
+    EXPECT_EQ(host.console, "");
+    EXPECT_EQ(host.keysAwaited, 0);
+    EXPECT_EQ(files(), before);
+    EXPECT_EQ(host.openHandles(), 0);
 }
 
 TEST_F(RunSequenceTest, SecondRunInOneProcessStartsClean) {

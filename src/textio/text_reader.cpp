@@ -2,9 +2,9 @@
 
 #include <string_view>
 
+#include "base/run_error.h"
 #include "textio/host_faults.h"
 #include "textio/number_scan.h"
-#include "base/run_error.h"
 
 namespace torvel {
 
@@ -199,18 +199,24 @@ double TextReader::readGeneralNumber() {
 }
 
 Int16 TextReader::int16Of(bool plain, bool negative, std::uint64_t digits, int fractionDigits) {
-    if (!plain) return roundToInt16(readGeneralNumber());
-    return roundToInt16(plainDecimalValue(digits, fractionDigits, negative));
+    const auto value = plain ? roundToInt16(plainDecimalValue(digits, fractionDigits, negative))
+                             : roundToInt16(readGeneralNumber());
+    ++numbersRead_;
+    return value;
 }
 
 Int32 TextReader::int32Of(bool plain, bool negative, std::uint64_t digits, int fractionDigits) {
-    if (!plain) return roundToInt32(readGeneralNumber());
-    return roundToInt32(plainDecimalValue(digits, fractionDigits, negative));
+    const auto value = plain ? roundToInt32(plainDecimalValue(digits, fractionDigits, negative))
+                             : roundToInt32(readGeneralNumber());
+    ++numbersRead_;
+    return value;
 }
 
 float TextReader::singleOf(bool plain, bool negative, std::uint64_t digits, int fractionDigits) {
-    if (!plain) return roundToSingle(readGeneralNumber());
-    return roundToSingle(plainDecimalValue(digits, fractionDigits, negative));
+    const auto value = plain ? roundToSingle(plainDecimalValue(digits, fractionDigits, negative))
+                             : roundToSingle(readGeneralNumber());
+    ++numbersRead_;
+    return value;
 }
 
 Text TextReader::readText() {

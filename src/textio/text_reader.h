@@ -20,9 +20,9 @@
 #include <cstdint>
 #include <memory>
 
+#include "base/text.h"
 #include "host/host.h"
 #include "textio/number_scan.h"
-#include "base/text.h"
 
 namespace torvel {
 
@@ -44,16 +44,20 @@ public:
     // The common field, a plain decimal number, is read inline; everything else out of line.
     [[gnu::always_inline]] Int16 readInt16() {
         const PlainNumber n = readPlainNumber();
-        if (n.plain && n.fractionDigits == 0 && n.digits <= 32767) [[likely]]
+        if (n.plain && n.fractionDigits == 0 && n.digits <= 32767) [[likely]] {
+            ++numbersRead_;
             return static_cast<Int16>(n.negative ? -static_cast<int>(n.digits)
                                                  : static_cast<int>(n.digits));
+        }
         return int16Of(n.plain, n.negative, n.digits, n.fractionDigits);
     }
     [[gnu::always_inline]] Int32 readInt32() {
         const PlainNumber n = readPlainNumber();
-        if (n.plain && n.fractionDigits == 0 && n.digits <= 2147483647) [[likely]]
+        if (n.plain && n.fractionDigits == 0 && n.digits <= 2147483647) [[likely]] {
+            ++numbersRead_;
             return static_cast<Int32>(n.negative ? -static_cast<std::int64_t>(n.digits)
                                                  : static_cast<std::int64_t>(n.digits));
+        }
         return int32Of(n.plain, n.negative, n.digits, n.fractionDigits);
     }
     [[gnu::always_inline]] float readSingle() {
@@ -63,6 +67,7 @@ public:
             // cannot overflow. Rounding is symmetric, so the sign comes last; a zero is +0.
             const auto magnitude = static_cast<float>(static_cast<double>(n.digits) /
                                                       detail::ExactPowersOfTen[n.fractionDigits]);
+            ++numbersRead_;
             return n.negative && n.digits != 0 ? -magnitude : magnitude;
         }
         return singleOf(n.plain, n.negative, n.digits, n.fractionDigits);
@@ -78,6 +83,9 @@ public:
 
     // How many bytes of the file have been consumed: where reading stopped, for reports.
     std::size_t consumedBytes() const { return consumedBefore_ + position_; }
+    // How many numeric fields have been read and converted whole: a caller that counted them
+    // before a record learns which field a failure met.
+    std::size_t numbersRead() const { return numbersRead_; }
 
     // From now on, appends every byte read from the file to copy, so that a caller who explains
     // the reading can see the bytes the reads passed over, without reading the file again.
@@ -162,6 +170,7 @@ private:
     std::size_t position_ = 0;  // next byte in buffer_
     std::size_t filled_ = 0;
     std::size_t consumedBefore_ = 0;
+    std::size_t numbersRead_ = 0;
     Text* copy_ = nullptr;
 };
 
