@@ -24,19 +24,15 @@ Channel& Run::addChannel() {
     return channels[static_cast<std::size_t>(channelCount++)];
 }
 
-RecordPlace Run::addRecord(int channel) {
-    if (channel < 0 || channel >= MaxChannels) raiseRunError(ErrSubscriptOutOfRange);
-    std::vector<Measurement>& records = channels[static_cast<std::size_t>(channel)].records;
-    if (records.size() >= MaxRecordsPerChannel) raiseRunError(ErrSubscriptOutOfRange);
-    if (records.empty()) records.reserve(MaxRecordsPerChannel);
-    records.emplace_back();
-    return {channel, static_cast<int>(records.size()) - 1};
+void Run::refuseRecord(SourceLocation where) {
+    raiseRunError(ErrSubscriptOutOfRange, where);
 }
 
 const Measurement& Run::recordAt(int channel, int index) const {
     const std::vector<Measurement>& records = channels[static_cast<std::size_t>(channel)].records;
-    return static_cast<std::size_t>(index) < records.size() ? records[static_cast<std::size_t>(index)]
-                                                            : EmptyRecord;
+    return static_cast<std::size_t>(index) < records.size()
+               ? records[static_cast<std::size_t>(index)]
+               : EmptyRecord;
 }
 
 }  // namespace torvel

@@ -12,6 +12,7 @@
 #include <array>
 #include <vector>
 
+#include "base/portable.h"
 #include "base/text.h"
 
 namespace torvel {
@@ -62,8 +63,18 @@ public:
     // The next free channel of the table, for the header's next name; RunError 9 for a seventh.
     Channel& addChannel();
     // Appends an empty record to a channel (table index); RunError 9 for an index outside the
-    // table or a channel that holds its 201 records already.
-    RecordPlace addRecord(int channel);
+    // table or a channel that holds its 201 records already. Inline: once for every record.
+    RecordPlace addRecord(int channel) {
+        if (static_cast<unsigned>(channel) >= unsigned{MaxChannels}) [[unlikely]]
+            refuseRecord();
+        std::vector<Measurement>& records = channels[static_cast<std::size_t>(channel)].records;
+        if (records.size() >= MaxRecordsPerChannel) [[unlikely]]
+            refuseRecord();
+        if (records.capacity() == 0) [[unlikely]]
+            records.reserve(MaxRecordsPerChannel);
+        records.emplace_back();
+        return {channel, static_cast<int>(records.size()) - 1};
+    }
 
     Measurement& record(RecordPlace place) {
         return channels[static_cast<std::size_t>(place.channel)]
@@ -74,6 +85,10 @@ public:
     Int16 recordCount(int channel) const {
         return static_cast<Int16>(channels[static_cast<std::size_t>(channel)].records.size());
     }
+
+private:
+    // Each refusal keeps the address of its own test.
+    [[noreturn]] static void refuseRecord(SourceLocation where = SourceLocation::current());
 };
 
 }  // namespace torvel
