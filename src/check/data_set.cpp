@@ -100,21 +100,24 @@ public:
         data_.entries.push_back(std::move(read));
     }
     void recordComputing(RecordPlace place) override { computing_ = place; }
-    // What is left of each file behind where the readers stopped, for the raw view of the
-    // whole file.
+    // Where reading stood, while the readers still exist; then what is left of each file behind
+    // where they stopped, for the raw view of the whole file.
     void readsEnded() override {
+        stoppedAt_ = current_ != nullptr ? current_->consumedBytes() : 0;
+        if (results_ != nullptr) numbersAtEnd_ = results_->numbersRead();
         finishCopy(results_, data_.results);
         finishCopy(calibration_, data_.calibration);
+        results_ = calibration_ = current_ = nullptr;
     }
 
     // Where the run stood when error ended it in phase.
     ReadFailure failure(Host& host, const RunError& error, RunPhase phase) const {
         ReadFailure failure{error, phase};
-        failure.offset = current_ != nullptr ? current_->consumedBytes() : 0;
+        failure.offset = stoppedAt_;
         failure.begun = begun_;
         // The field being read, from 1; 0 once all 16 were read and the storing failed.
         if (phase == RunPhase::Records) {
-            const auto read = static_cast<int>(results_->numbersRead() - numbersBefore_);
+            const auto read = static_cast<int>(numbersAtEnd_ - numbersBefore_);
             failure.field = read < RecordFields ? read + 1 : 0;
         }
         if (error.number() == ErrBadFileName &&
@@ -148,6 +151,8 @@ private:
     EntryRead pendingEntry_;
     std::size_t begun_ = 0;
     std::size_t numbersBefore_ = 0;
+    std::size_t stoppedAt_ = 0;
+    std::size_t numbersAtEnd_ = 0;
     RecordPlace computing_;
 };
 
