@@ -28,84 +28,95 @@ std::optional<UsageProblem> checkFileName(const Text& name) {
     return std::nullopt;
 }
 
-std::optional<UsageProblem> parseCheckOptions(const std::vector<Text>& arguments,
-                                              CheckOptions& options) {
+namespace {
+
+// The command line as far as it has been read: the file names, and the first problem found.
+struct OptionReading {
+    CheckOptions& options;
     std::vector<Text> files;
     std::optional<UsageProblem> problem;
-    const auto fail = [&](const Text& text) {
+    bool formatGiven = false;
+    bool failOnGiven = false;
+
+    void fail(const Text& text) {
         if (!problem) problem = UsageProblem{text};
-    };
-    bool optionsEnded = false;
-    bool formatGiven = false, failOnGiven = false;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const Text& word = arguments[i];
-        if (optionsEnded || word == "-" || !startsWith(word, "-")) {
-            files.push_back(word);
-            continue;
-        }
-        if (word == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        if (word == "--help" || word == "-h") {
-            options.help = true;
-            continue;
-        }
-        if (word == "--version") {
-            options.version = true;
-            continue;
-        }
-        // The options with a value: '--name value' or '--name=value'.
-        const std::size_t equals = word.find('=');
-        const Text option = word.substr(0, equals);
-        if (option != "--plot" && option != "--flags" && option != "--summary" &&
-            option != "--format" && option != "--fail-on") {
-            fail("unknown option '" + word + "'");
-            continue;
-        }
-        Text value;
-        if (equals != Text::npos) {
-            value = word.substr(equals + 1);
-        } else if (i + 1 < arguments.size()) {
-            value = arguments[++i];
-        } else {
-            fail(option + " needs a value");
-            continue;
-        }
-        if (value.empty()) {
-            fail(option + " needs a value");
-            continue;
-        }
-        if (option == "--format") {
-            if (formatGiven) fail("--format is given twice");
-            formatGiven = true;
-            if (value == "text")
-                options.format = ReportFormat::Plain;
-            else if (value == "json")
-                options.format = ReportFormat::Json;
-            else
-                fail("--format takes text or json, not '" + value + "'");
-        } else if (option == "--fail-on") {
-            if (failOnGiven) fail("--fail-on is given twice");
-            failOnGiven = true;
-            if (value == "note")
-                options.failOn = Grade::Note;
-            else if (value == "warning")
-                options.failOn = Grade::Warning;
-            else if (value == "error")
-                options.failOn = Grade::Error;
-            else
-                fail("--fail-on takes note, warning or error, not '" + value + "'");
-        } else {
-            std::optional<Text>& name = option == "--plot"    ? options.plotName
-                                        : option == "--flags" ? options.flagsName
-                                                              : options.summaryName;
-            if (name) fail(option + " is given twice");
-            name = value;
-        }
     }
-    if (options.help || options.version) return std::nullopt;
-    if (problem) return problem;
+};
+
+bool takesValue(const Text& option) {
+    return option == "--plot" || option == "--flags" || option == "--summary" ||
+           option == "--format" || option == "--fail-on";
+}
+
+void setFormat(OptionReading& reading, const Text& value) {
+    if (reading.formatGiven) reading.fail("--format is given twice");
+    reading.formatGiven = true;
+    if (value == "text")
+        reading.options.format = ReportFormat::Plain;
+    else if (value == "json")
+        reading.options.format = ReportFormat::Json;
+    else
+        reading.fail("--format takes text or json, not '" + value + "'");
+}
+
+void setFailOn(OptionReading& reading, const Text& value) {
+    if (reading.failOnGiven) reading.fail("--fail-on is given twice");
+    reading.failOnGiven = true;
+    if (value == "note")
+        reading.options.failOn = Grade::Note;
+    else if (value == "warning")
+        reading.options.failOn = Grade::Warning;
+    else if (value == "error")
+        reading.options.failOn = Grade::Error;
+    else
+        reading.fail("--fail-on takes note, warning or error, not '" + value + "'");
+}
+
+void setOption(OptionReading& reading, const Text& option, const Text& value) {
+    CheckOptions& options = reading.options;
+    if (option == "--format") {
+        setFormat(reading, value);
+    } else if (option == "--fail-on") {
+        setFailOn(reading, value);
+    } else {
+        std::optional<Text>& name = option == "--plot"    ? options.plotName
+                                    : option == "--flags" ? options.flagsName
+                                                          : options.summaryName;
+        if (name) reading.fail(option + " is given twice");
+        name = value;
+    }
+}
+
+// An option with a value, '--name value' or '--name=value', at arguments[i]. Returns the index
+// of the last word it took.
+std::size_t readValueOption(OptionReading& reading, const std::vector<Text>& arguments,
+                            std::size_t i) {
+    const Text& word = arguments[i];
+    const std::size_t equals = word.find('=');
+    const Text option = word.substr(0, equals);
+    if (!takesValue(option)) {
+        reading.fail("unknown option '" + word + "'");
+        return i;
+    }
+    Text value;
+    if (equals != Text::npos) {
+        value = word.substr(equals + 1);
+    } else if (i + 1 < arguments.size()) {
+        value = arguments[++i];
+    } else {
+        reading.fail(option + " needs a value");
+        return i;
+    }
+    if (value.empty())
+        reading.fail(option + " needs a value");
+    else
+        setOption(reading, option, value);
+    return i;
+}
+
+// What the options read together demand of one another and of the file names.
+std::optional<UsageProblem> checkCombination(CheckOptions& options,
+                                             const std::vector<Text>& files) {
     if (options.plotName && !endsWith(upperText(*options.plotName), ".SVG"))
         return UsageProblem{"the plot's name must end in .svg, not '" + *options.plotName + "'"};
     if (options.summaryName) {
@@ -125,6 +136,30 @@ std::optional<UsageProblem> parseCheckOptions(const std::vector<Text>& arguments
     options.resultsName = files[0];
     options.calibrationName = files[1];
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<UsageProblem> parseCheckOptions(const std::vector<Text>& arguments,
+                                              CheckOptions& options) {
+    OptionReading reading{options, {}, std::nullopt};
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const Text& word = arguments[i];
+        if (optionsEnded || word == "-" || !startsWith(word, "-"))
+            reading.files.push_back(word);
+        else if (word == "--")
+            optionsEnded = true;
+        else if (word == "--help" || word == "-h")
+            options.help = true;
+        else if (word == "--version")
+            options.version = true;
+        else
+            i = readValueOption(reading, arguments, i);
+    }
+    if (options.help || options.version) return std::nullopt;
+    if (reading.problem) return reading.problem;
+    return checkCombination(options, reading.files);
 }
 
 }  // namespace torvel

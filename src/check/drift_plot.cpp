@@ -450,27 +450,51 @@ private:
                          "fill=\"#b01c1c\""));
     }
 
-    void channelPanel(const ChannelSummary& s) {
-        const int ch = s.channel;
-        const std::vector<Measurement>& records = data_.records(ch);
-        const Text name = channelLabel(data_, ch, false);
-        const double y0 = y_ + PanelTitle;
-        const double y1 = y0 + PanelHeight;
+    // What every step of a channel's panel draws from: its records, its box and its two scales.
+    struct ChannelPanel {
+        const ChannelSummary& s;
+        const std::vector<Measurement>& records;
+        Text name;
+        double y0;
+        double y1;
+        Range concentrations;
+        Range signals;
+        Ticks cTicks;
+        Ticks sTicks;
 
-        Range concentrations, signals;
-        for (int j = 0; j < s.records; ++j) {
-            const Measurement& m = records[static_cast<std::size_t>(j)];
-            const Standing standing = s.standings[static_cast<std::size_t>(j)].standing;
-            if (standing == Standing::Bracketed) concentrations.add(m.concentration);
-            if (standing == Standing::Reference) signals.add(m.signal);
-        }
-        const Ticks cTicks = niceTicks(concentrations.low, concentrations.high);
-        const Ticks sTicks = niceTicks(signals.low, signals.high);
-        const auto yOf = [&](const Ticks& t, double v) {
+        double middle() const { return (y0 + y1) / 2; }
+        double yOf(const Ticks& t, double v) const {
             return y1 - DataBottom -
                    (v - t.low) / (t.high - t.low) * (PanelHeight - DataTop - DataBottom);
-        };
+        }
+        Standing standingOf(int j) const {
+            return s.standings[static_cast<std::size_t>(j)].standing;
+        }
+        const Measurement& record(int j) const { return records[static_cast<std::size_t>(j)]; }
+    };
 
+    ChannelPanel panelOf(const ChannelSummary& s) const {
+        const double y0 = y_ + PanelTitle;
+        ChannelPanel p{s,
+                       data_.records(s.channel),
+                       channelLabel(data_, s.channel, false),
+                       y0,
+                       y0 + PanelHeight,
+                       {},
+                       {},
+                       {},
+                       {}};
+        for (int j = 0; j < s.records; ++j) {
+            if (p.standingOf(j) == Standing::Bracketed)
+                p.concentrations.add(p.record(j).concentration);
+            if (p.standingOf(j) == Standing::Reference) p.signals.add(p.record(j).signal);
+        }
+        p.cTicks = niceTicks(p.concentrations.low, p.concentrations.high);
+        p.sTicks = niceTicks(p.signals.low, p.signals.high);
+        return p;
+    }
+
+    Text channelSubtitle(const ChannelSummary& s) const {
         Text subtitle = "reference concentration " + formatSingle(s.referenceConcentration);
         if (s.calibratedBy != 0)
             subtitle += " (" + shownText(data_.calibration.name, false) + " line " +
@@ -481,56 +505,84 @@ private:
             subtitle += " (no calibration entry)";
         subtitle += "; " + std::to_string(s.computed) + " of " +
                     countText(s.records, "record", "records") + " with a concentration";
-        line("<g class=\"panel\" data-channel=\"" + xmlText(name) + "\">");
-        panelTitle(y0 - 8, name, subtitle);
-        line(rectElement(Left, y0, PlotWidth, PanelHeight, "fill=\"#ffffff\""));
+        return subtitle;
+    }
 
-        // Long gaps, behind everything else.
-        for (const ReferenceGap& gap : s.longGaps) {
+    void channelPanel(const ChannelSummary& s) {
+        const ChannelPanel p = panelOf(s);
+        line("<g class=\"panel\" data-channel=\"" + xmlText(p.name) + "\">");
+        panelTitle(p.y0 - 8, p.name, channelSubtitle(s));
+        line(rectElement(Left, p.y0, PlotWidth, PanelHeight, "fill=\"#ffffff\""));
+        longGapsAndGrid(p);
+        channelAxes(p);
+        referenceLine(p);
+        samplePoints(p);
+        referencePoints(p);
+        missingStrip(p);
+        pairingMarks(p);
+        channelNotes(p);
+        frame(p.y0, PanelHeight);
+        line("</g>");
+        y_ = p.y1 + PanelGap;
+    }
+
+    // Long gaps, behind everything else, with the time grid over them and their labels on top.
+    void longGapsAndGrid(const ChannelPanel& p) {
+        const int ch = p.s.channel;
+        for (const ReferenceGap& gap : p.s.longGaps) {
             const double xa = xOfRecord(ch, gap.from);
             const double xb = xOfRecord(ch, gap.to);
-            line(rectElement(std::min(xa, xb), y0, std::fabs(xb - xa), PanelHeight,
+            line(rectElement(std::min(xa, xb), p.y0, std::fabs(xb - xa), PanelHeight,
                              "class=\"gap\" fill=\"" + Text(GapColour) + "\""));
         }
-        timeGrid(y0, y1);
-        for (const ReferenceGap& gap : s.longGaps)
-            line(textElement((xOfRecord(ch, gap.from) + xOfRecord(ch, gap.to)) / 2, y0 + 14,
+        timeGrid(p.y0, p.y1);
+        for (const ReferenceGap& gap : p.s.longGaps)
+            line(textElement((xOfRecord(ch, gap.from) + xOfRecord(ch, gap.to)) / 2, p.y0 + 14,
                              "no reference for " + durationText(gap.seconds),
                              "text-anchor=\"middle\" fill=\"#9a5a10\""));
-        const double middle = (y0 + y1) / 2;
-        if (concentrations.any) {
-            valueAxis(cTicks, y0, y1, true, SampleColour, [&](double v) { return yOf(cTicks, v); });
-            axisLabel(18, middle, -90, SampleColour, "concentration (calibration units)");
-        }
-        if (signals.any) {
-            valueAxis(sTicks, y0, y1, false, ReferenceColour,
-                      [&](double v) { return yOf(sTicks, v); });
-            axisLabel(Width - 14, middle, 90, ReferenceColour, "reference signal (as recorded)");
-        }
-        if (s.records > 0)
-            line(lineElement(Left, y1 - DataBottom + 6, Left + PlotWidth, y1 - DataBottom + 6,
-                             "stroke=\"#d0d0d0\" stroke-dasharray=\"2 3\""));
+    }
 
-        // The reference line through the references in the order that the walk takes them.
+    // Concentrations on the left, reference signals on the right; the strip's upper edge.
+    void channelAxes(const ChannelPanel& p) {
+        if (p.concentrations.any) {
+            valueAxis(p.cTicks, p.y0, p.y1, true, SampleColour,
+                      [&p](double v) { return p.yOf(p.cTicks, v); });
+            axisLabel(18, p.middle(), -90, SampleColour, "concentration (calibration units)");
+        }
+        if (p.signals.any) {
+            valueAxis(p.sTicks, p.y0, p.y1, false, ReferenceColour,
+                      [&p](double v) { return p.yOf(p.sTicks, v); });
+            axisLabel(Width - 14, p.middle(), 90, ReferenceColour,
+                      "reference signal (as recorded)");
+        }
+        if (p.s.records > 0)
+            line(lineElement(Left, p.y1 - DataBottom + 6, Left + PlotWidth, p.y1 - DataBottom + 6,
+                             "stroke=\"#d0d0d0\" stroke-dasharray=\"2 3\""));
+    }
+
+    // The reference line through the references in the order that the walk takes them.
+    void referenceLine(const ChannelPanel& p) {
         Text points;
         int references = 0;
-        for (int j = 0; j < s.records; ++j) {
-            if (s.standings[static_cast<std::size_t>(j)].standing != Standing::Reference) continue;
+        for (int j = 0; j < p.s.records; ++j) {
+            if (p.standingOf(j) != Standing::Reference) continue;
             ++references;
-            points += (points.empty() ? "" : " ") + number(xOfRecord(ch, j)) + "," +
-                      number(yOf(sTicks, records[static_cast<std::size_t>(j)].signal));
+            points += (points.empty() ? "" : " ") + number(xOfRecord(p.s.channel, j)) + "," +
+                      number(p.yOf(p.sTicks, p.record(j).signal));
         }
         if (references >= 2)
             line("<polyline class=\"reference-line\" points=\"" + points +
                  "\" fill=\"none\" stroke=\"" + ReferenceColour +
                  "\" stroke-width=\"1.4\" stroke-linejoin=\"round\"/>");
+    }
 
+    void samplePoints(const ChannelPanel& p) {
         line("<g class=\"samples\">");
-        for (int j = 0; j < s.records; ++j) {
-            if (s.standings[static_cast<std::size_t>(j)].standing != Standing::Bracketed) continue;
-            const double x = xOfRecord(ch, j);
-            const double y = yOf(cTicks, records[static_cast<std::size_t>(j)].concentration);
-            if ((s.recordMarks[static_cast<std::size_t>(j)] & Flagging) != 0)
+        for (int j = 0; j < p.s.records; ++j) {
+            if (p.standingOf(j) != Standing::Bracketed) continue;
+            const double x = xOfRecord(p.s.channel, j);
+            const double y = p.yOf(p.cTicks, p.record(j).concentration);
+            if ((p.s.recordMarks[static_cast<std::size_t>(j)] & Flagging) != 0)
                 line(circle(x, y, 3.2,
                             "class=\"sample flagged\" fill=\"#ffffff\" stroke=\"" +
                                 Text(FlagColour) + "\" stroke-width=\"1.6\""));
@@ -538,53 +590,63 @@ private:
                 line(circle(x, y, 2.6, "class=\"sample\" fill=\"" + Text(SampleColour) + "\""));
         }
         line("</g>");
+    }
+
+    void referencePoints(const ChannelPanel& p) {
         line("<g class=\"references\" fill=\"" + Text(ReferenceColour) +
              "\" stroke=\"#ffffff\" stroke-width=\"0.8\">");
-        for (int j = 0; j < s.records; ++j)
-            if (s.standings[static_cast<std::size_t>(j)].standing == Standing::Reference)
-                line(diamond(xOfRecord(ch, j),
-                             yOf(sTicks, records[static_cast<std::size_t>(j)].signal), 4.8,
+        for (int j = 0; j < p.s.records; ++j)
+            if (p.standingOf(j) == Standing::Reference)
+                line(diamond(xOfRecord(p.s.channel, j), p.yOf(p.sTicks, p.record(j).signal), 4.8,
                              "class=\"reference\""));
         line("</g>");
+    }
+
+    // The records before the first and after the last reference, in the strip at the bottom.
+    void missingStrip(const ChannelPanel& p) {
         line("<g class=\"missing\" fill=\"none\" stroke=\"" + Text(MissingColour) +
              "\" stroke-width=\"1.2\">");
-        for (int j = 0; j < s.records; ++j) {
-            const Standing st = s.standings[static_cast<std::size_t>(j)].standing;
+        for (int j = 0; j < p.s.records; ++j) {
+            const Standing st = p.standingOf(j);
             if (st == Standing::BeforeFirstReference || st == Standing::AfterLastReference)
-                line(circle(xOfRecord(ch, j), y1 - StripOffset, 2.8, "class=\"no-concentration\""));
+                line(circle(xOfRecord(p.s.channel, j), p.y1 - StripOffset, 2.8,
+                            "class=\"no-concentration\""));
         }
         line("</g>");
+    }
 
-        // The rows that pair this channel's record with the first channel's of another moment,
-        // at the top edge; and where its time goes back.
-        for (const Mispairing& run : s.mispairings)
+    // The rows that pair this channel's record with the first channel's of another moment, at
+    // the top edge; and where its time goes back.
+    void pairingMarks(const ChannelPanel& p) {
+        for (const Mispairing& run : p.s.mispairings)
             for (int k = run.from; k <= run.to; ++k)
-                if ((s.recordMarks[static_cast<std::size_t>(k)] & Mispaired) != 0)
-                    line(downTriangle(xOfRecord(ch, k), y0 + 6,
+                if ((p.s.recordMarks[static_cast<std::size_t>(k)] & Mispaired) != 0)
+                    line(downTriangle(xOfRecord(p.s.channel, k), p.y0 + 6,
                                       "class=\"mispaired\" fill=\"" + Text(FlagColour) + "\""));
-        if (s.timeBack >= 0) {
-            const double x = xOfRecord(ch, s.timeBack);
-            line(lineElement(x, y0, x, y1,
+        if (p.s.timeBack >= 0) {
+            const double x = xOfRecord(p.s.channel, p.s.timeBack);
+            line(lineElement(x, p.y0, x, p.y1,
                              "class=\"time-back\" stroke=\"" + Text(FlagColour) +
                                  "\" stroke-width=\"1.2\" stroke-dasharray=\"3 2\""));
-            line(
-                textElement(x + 4, y0 + 26, "time goes back", "fill=\"" + Text(FlagColour) + "\""));
+            line(textElement(x + 4, p.y0 + 26, "time goes back",
+                             "fill=\"" + Text(FlagColour) + "\""));
         }
+    }
 
-        if (s.records == 0)
-            emptyText(middle, name + " has no record");
-        else if (!concentrations.any && !signals.any)
-            emptyText(middle,
+    // Why a panel shows nothing, and a missing calibration entry.
+    void channelNotes(const ChannelPanel& p) {
+        const Text& name = p.name;
+        if (p.s.records == 0)
+            emptyText(p.middle(), name + " has no record");
+        else if (!p.concentrations.any && !p.signals.any)
+            emptyText(p.middle(),
                       "no record of " + name + " gets a concentration: it has no reference record");
-        else if (!concentrations.any)
-            emptyText(middle, "no record of " + name + " gets a concentration");
-        if (s.calibratedBy == 0 && s.computed > 0)
-            line(textElement(Left + PlotWidth - 8, y0 + 16,
+        else if (!p.concentrations.any)
+            emptyText(p.middle(), "no record of " + name + " gets a concentration");
+        if (p.s.calibratedBy == 0 && p.s.computed > 0)
+            line(textElement(Left + PlotWidth - 8, p.y0 + 16,
                              "no calibration entry names " + name + ": every concentration is 0",
                              "text-anchor=\"end\" font-style=\"italic\" fill=\"#b01c1c\""));
-        frame(y0, PanelHeight);
-        line("</g>");
-        y_ = y1 + PanelGap;
     }
 
     // Pressure and temperature of every record of the named channels.

@@ -2,7 +2,7 @@
 // reported, not a silent end) and puts /dev/null in the place of a closed standard stream.
 #pragma once
 
-#include "host/host.h"
+#include "host.h"  // its neighbour here and where both are installed (torvel/)
 
 namespace torvel {
 
