@@ -1,8 +1,8 @@
 #include "check/check_files.h"
 
+#include "base/run_error.h"
 #include "check/attempt.h"
 #include "textio/files.h"
-#include "base/run_error.h"
 
 namespace torvel {
 

@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
-#include "host/host.h"
 #include "base/text.h"
+#include "host/host.h"
 
 namespace torvel {
 

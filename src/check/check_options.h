@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
-#include "check/findings.h"
 #include "base/text.h"
+#include "check/findings.h"
 
 namespace torvel {
 

@@ -5,9 +5,9 @@
 #include <optional>
 #include <vector>
 
+#include "base/text.h"
 #include "check/findings.h"
 #include "host/host.h"
-#include "base/text.h"
 
 namespace torvel {
 
