@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
-#include "check/findings.h"
 #include "base/text.h"
+#include "check/findings.h"
 
 namespace torvel {
 
@@ -22,6 +22,13 @@ struct CheckOptions {
     std::optional<Text> summaryName;
     ReportFormat format = ReportFormat::Plain;
     Grade failOn = Grade::Warning;  // the lowest grade that makes the status other than 0
+};
+
+// What a command of torvel-check gives.
+struct CheckResult {
+    int status = 0;  // its exit status, a CheckStatus
+    Text output;     // for the standard output
+    Text errors;     // for the standard error
 };
 
 // What was wrong with the command line, as one sentence without its program name.

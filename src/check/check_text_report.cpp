@@ -1,4 +1,4 @@
-#include "check/check_report.h"
+#include "check/check_text_report.h"
 
 #include <algorithm>
 
@@ -272,7 +272,22 @@ Text leftOutSection(const DataSet& data, const Findings& findings) {
     return text;
 }
 
-Text placeOf(const DataSet& data, const Finding& f) {
+Text findingSection(const DataSet& data, const Findings& findings, Grade grade, const char* title) {
+    const int count = findings.count(grade);
+    if (count == 0) return Text(title) + ": none\n";
+    Text text = Text(title) + " (" + std::to_string(count) + ")\n";
+    for (const Finding& f : findings.list) {
+        if (f.grade != grade) continue;
+        text += wrapText("  " + findingPlace(data, f) + ": " + f.text, ReportWidth, "    ") + "\n";
+        if (!f.torvelReport.empty()) text += "      " + f.torvelReport + "\n";
+        if (!f.after.empty()) text += wrapText("    " + f.after, ReportWidth, "    ") + "\n";
+    }
+    return text;
+}
+
+}  // namespace
+
+Text findingPlace(const DataSet& data, const Finding& f) {
     if (f.file == FindingFile::None)
         return shownText(data.results.name) + " and " + shownText(data.calibration.name);
     Text where =
@@ -282,58 +297,9 @@ Text placeOf(const DataSet& data, const Finding& f) {
     return where;
 }
 
-Text findingSection(const DataSet& data, const Findings& findings, Grade grade, const char* title) {
-    const int count = findings.count(grade);
-    if (count == 0) return Text(title) + ": none\n";
-    Text text = Text(title) + " (" + std::to_string(count) + ")\n";
-    for (const Finding& f : findings.list) {
-        if (f.grade != grade) continue;
-        text += wrapText("  " + placeOf(data, f) + ": " + f.text, ReportWidth, "    ") + "\n";
-        if (!f.torvelReport.empty()) text += "      " + f.torvelReport + "\n";
-        if (!f.after.empty()) text += wrapText("    " + f.after, ReportWidth, "    ") + "\n";
-    }
-    return text;
-}
-
-}  // namespace
-
-Text torvelErrorLine(const RunError& error) {
-    const Text report = runErrorReport(error);  // an empty line, the line, its line end
-    return report.substr(2, report.size() - 4);
-}
-
-Text positionText(const SourceFile& file, std::size_t offset) {
-    const Text bytes = "byte offset " + std::to_string(offset);
-    if (offset < file.bytes.size())
-        return "line " + std::to_string(file.lineOf(offset)) + ", " + bytes;
-    std::size_t lines = file.lineStarts.size();
-    if (lines > 0 && file.lineStarts.back() >= file.bytes.size()) --lines;
-    return "the end of the file, after line " + std::to_string(lines) + ", " + bytes;
-}
-
-Text wrapText(const Text& text, std::size_t width, const Text& indent) {
-    Text out;
-    std::size_t lineStart = 0;  // in out
-    std::size_t at = 0;
-    while (at < text.size()) {
-        std::size_t end = text.find(' ', at);
-        if (end == Text::npos) end = text.size();
-        const Text word = text.substr(at, end - at);
-        const bool lineEmpty = out.size() == lineStart || out.size() - lineStart == indent.size();
-        if (!lineEmpty && out.size() - lineStart + 1 + word.size() > width) {
-            out += "\n";
-            lineStart = out.size();
-            out += indent;
-        } else if (at > 0) {
-            out += ' ';
-        }
-        out += word;
-        at = end + 1;
-    }
-    return out;
-}
-
-Text checkReport(const DataSet& data, const Findings& findings) {
+Text textReport(const CheckReport& report) {
+    const DataSet& data = report.data;
+    const Findings& findings = report.findings;
     Text text = "torvel-check: " + shownText(data.results.name) + " and " +
                 shownText(data.calibration.name) + ", as torvel reads them\n\n";
     const bool headerRead = !data.failure || data.failure->phase > RunPhase::Header;

@@ -1,8 +1,9 @@
-#include "check/check_report.h"
+#include "check/check_text_report.h"
 
 #include <gtest/gtest.h>
 
 #include "check/check_testing.h"
+#include "check/check_text.h"
 
 namespace torvel {
 namespace {
@@ -40,7 +41,7 @@ TEST(CheckReport, WrapsAtBlanks) {
 // differences of the references left out are those of left_out_cases.py on the same files.
 TEST(CheckReport, CleanDataSetInFull) {
     const DataSet data = readTexts(fixture("clean.dat"), fixture("clean-cal.dat"));
-    EXPECT_EQ(checkReport(data, examine(data)),
+    EXPECT_EQ(textReport(checkReadDataSet(data)),
               "torvel-check: results.dat and calconc.dat, as torvel reads them\n"
               "\n"
               "Channels, named on results.dat line 1; times from the start of day 200\n"
@@ -76,7 +77,7 @@ TEST(CheckReport, CleanDataSetInFull) {
 // A TAB or an LF in a channel name is shown escaped wherever the name stands.
 TEST(CheckReport, ControlBytesInNamesAreEscapedEverywhere) {
     const DataSet data = readTexts(fixture("control-in-name.dat"), fixture("examples/calconc.dat"));
-    const Text report = checkReport(data, examine(data));
+    const Text report = textReport(checkReadDataSet(data));
     EXPECT_FALSE(holdsRawControl(report)) << report;
     for (const char* shown : {"  CH\\t4  ", "  N2\\nO  ", "realtimeCH\\t4", "realtimeN2\\nO",
                               "names CH\\t4 and N2\\nO,", "3 CH\\t4 samples"})
@@ -88,7 +89,7 @@ TEST(CheckReport, ManyReferencesInShort) {
     for (int k = 0; k < 19; ++k)
         records.push_back(recordLine(1, k % 2 == 0 ? 1 : 2, "400", 60 * k));
     const DataSet data = readTexts(resultsText(records, "CO2"), "CO2 400\r\n");
-    EXPECT_NE(flat(checkReport(data, examine(data)))
+    EXPECT_NE(flat(textReport(checkReadDataSet(data)))
                   .find(" references on lines 3, 5, 7, 9, 11, 13, ... 21 (10 in all); at most 2 "
                         "min apart (lines 3 to 5) "),
               Text::npos);
@@ -97,7 +98,7 @@ TEST(CheckReport, ManyReferencesInShort) {
 TEST(CheckReport, ZeroCellsWithTheirReasons) {
     const DataSet data =
         readTexts(fixture("examples/results.dat"), fixture("examples/calconc.dat"));
-    const Text report = flat(checkReport(data, examine(data)));
+    const Text report = flat(textReport(checkReadDataSet(data)));
     EXPECT_NE(report.find(" Table as torvel writes it: 19 rows, one per CO2 sample realtimeCO2 15 "
                           "cells hold a concentration; 4 are 0: 2 before the first reference, 2 "
                           "after the last reference realtimeCH4 12 cells hold a concentration; 7 "
@@ -119,7 +120,7 @@ TEST(CheckReport, ChannelsThatGetNoConcentration) {
                                       recordLine(1, 2, "410", 60), recordLine(2, 1, "2", 90),
                                       recordLine(1, 1, "400", 120), recordLine(2, 2, "2", 150)});
     const DataSet data = readTexts(results, "CO2 400\r\nCH4 2\r\n");
-    const Text report = flat(checkReport(data, examine(data)));
+    const Text report = flat(textReport(checkReadDataSet(data)));
     EXPECT_NE(
         report.find(" 0 of its 3 records get a concentration; the other 3 do not: 1 is the one "
                     "reference, 1 comes before it and 1 comes after it "),
@@ -128,7 +129,7 @@ TEST(CheckReport, ChannelsThatGetNoConcentration) {
     const Text none = resultsText({recordLine(1, 1, "400", 0), recordLine(2, 2, "2", 30),
                                    recordLine(1, 1, "400", 60), recordLine(2, 2, "2", 90)});
     const DataSet noReference = readTexts(none, "CO2 400\r\nCH4 2\r\n");
-    EXPECT_NE(flat(checkReport(noReference, examine(noReference)))
+    EXPECT_NE(flat(textReport(checkReadDataSet(noReference)))
                   .find(" none of its 2 records get a concentration, since it has no reference "
                         "record "),
               Text::npos);
@@ -140,7 +141,7 @@ TEST(CheckReport, SpanIsFirstToLast) {
         {recordLine(1, 1, "400", 600), recordLine(1, 2, "410", 60), recordLine(1, 1, "400", 300)},
         "CO2");
     const DataSet data = readTexts(results, "CO2 400\r\n");
-    EXPECT_NE(flat(checkReport(data, examine(data)))
+    EXPECT_NE(flat(textReport(checkReadDataSet(data)))
                   .find(" CO2 3 records (2 references, 1 sample), 00:10:00 to 00:05:00 (its time "
                         "goes back on line 4) "),
               Text::npos);
@@ -149,7 +150,7 @@ TEST(CheckReport, SpanIsFirstToLast) {
 TEST(CheckReport, ReadingFailureWithItsPosition) {
     const Text results = resultsText({recordLine(1, 1, "400", 0)}) + "7,1,1,3,0.0\r\n";
     const DataSet data = readTexts(results, "CO2 400\r\n");
-    const Text report = flat(checkReport(data, examine(data)));
+    const Text report = flat(textReport(checkReadDataSet(data)));
     EXPECT_NE(
         report.find(flat("Errors (1) results.dat line 4, record 2: torvel stops reading "
                          "results.dat at the end of the file, after line 4, byte offset " +
@@ -169,7 +170,7 @@ TEST(CheckReport, ComputeFailureWithItsRecordAndCause) {
                      recordLine(1, 2, "410", 90, 200, "22.0", "0"), recordLine(1, 1, "400", 120)},
                     "CO2");
     const DataSet data = readTexts(results, "CO2 400\r\n");
-    const Text report = flat(checkReport(data, examine(data)));
+    const Text report = flat(textReport(checkReadDataSet(data)));
     EXPECT_NE(report.find("torvel stops computing the concentrations at the CO2 record on "
                           "results.dat line 5 (record 3), between its references on lines 3 "
                           "and 6, with Division by zero in module TORVEL at address "),
@@ -196,8 +197,7 @@ TEST(CheckReport, OpeningFailures) {
         {"a+b.dat", "since the name holds \"+\", a character that no file name may hold;"},
         {".\\.x\\r.dat", "since its part \".x\" begins with a point"},
         {"..\\..\\..\\r.dat", "since a \"..\" in it climbs above the root;"},
-        {Text(130, 'n') + ".dat",
-         "since it is too long: torvel counts it as \"C:\\nnnn"},
+        {Text(130, 'n') + ".dat", "since it is too long: torvel counts it as \"C:\\nnnn"},
         {"nodir\\r.dat", "since a directory on its way does not exist;"},
     };
     for (const auto& c : cases) {
@@ -206,8 +206,8 @@ TEST(CheckReport, OpeningFailures) {
         const Findings findings = examine(data);
         ASSERT_EQ(findings.list.size(), 1u) << c.name;
         EXPECT_EQ(findings.list[0].grade, Grade::Error);
-        EXPECT_NE(flat(checkReport(data, findings)).find(c.text), Text::npos)
-            << flat(checkReport(data, findings));
+        EXPECT_NE(flat(textReport(checkReadDataSet(data))).find(c.text), Text::npos)
+            << flat(textReport(checkReadDataSet(data)));
     }
 }
 
