@@ -31,7 +31,8 @@ PageRun last;
 extern "C" {
 
 // Returns torvel's exit status, or OutOfMemory when the run could not have the memory it needs.
-// With withCheck not 0, torvel-check runs too, with the files under the names given.
+// With withCheck not 0, torvel-check runs too, once, with the files under the names of the files
+// they came from where the check can use them as they are (else results.dat and calconc.dat).
 int torvelWebRun(const char* results, std::size_t resultsSize, const char* calibration,
                  std::size_t calibrationSize, const char* resultsName,
                  const char* calibrationName, int withCheck) {
