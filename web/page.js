@@ -243,25 +243,20 @@
     showOutcome(reply, results, calibration);
   }
 
-  function lastLine(bytes) {
-    const lines = text(bytes).split(/\r\n|\n|\r/).filter((line) => line.trim() !== '');
-    return lines.length ? lines[lines.length - 1].replace(/ {2,}/g, ' ') : '';
-  }
-
   function showOutcome(reply, results, calibration) {
     const table = reply.table;
     const rows = table.length ? text(table).replace(/\r\n$/, '').split('\r\n') : [];
     const dataRows = Math.max(rows.length - 1, 0);
+    const outcome = `${text(reply.statusText)} (exit status ${reply.status})`;
     if (reply.status === 0) {
-      setStatus('done', `TORVEL wrote the table (exit status 0): ${dataRows} row` +
-                        `${dataRows === 1 ? '' : 's'} from ${results.name} and ${calibration.name}.`);
-    } else if (reply.status === 1) {
-      setStatus('error', 'A run-time error ended the run (exit status 1): ' +
-                         `${lastLine(reply.console)}. ` +
+      setStatus('done', `${outcome}: ${dataRows} row${dataRows === 1 ? '' : 's'} from ` +
+                        `${results.name} and ${calibration.name}.`);
+    } else if (reply.runReport.length) {
+      setStatus('error', `${outcome}: ${text(reply.runReport).replace(/ {2,}/g, ' ')}. ` +
                          (table.length ? 'The table holds what was written before it.'
                                        : 'TORVEL wrote no table.'));
     } else {
-      setStatus('error', `TORVEL ended with exit status ${reply.status}.`);
+      setStatus('error', `${outcome}.`);
     }
 
     $('console-part').hidden = reply.console.length === 0;

@@ -120,8 +120,7 @@ Text countText(long long count, const Text& singular, const Text& plural) {
 }
 
 Text torvelErrorLine(const RunError& error) {
-    const Text report = runErrorReport(error);  // an empty line, the line, its line end
-    return report.substr(2, report.size() - 4);
+    return runErrorLine(error);
 }
 
 Text positionText(const SourceFile& file, std::size_t offset) {
