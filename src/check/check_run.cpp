@@ -91,8 +91,8 @@ CheckResult runCheck(Host& host, const std::vector<Text>& arguments) {
         return result;
     }
 
-    CheckReport report = checkDataSet(host, options.resultsName, options.calibrationName,
-                                      CheckSettings{options.failOn});
+    CheckReport report =
+        checkDataSet(host, options.resultsName, options.calibrationName, checkSettings(options));
     writeOutputs(host, options, report, result.errors);
     result.status = report.status;
     result.output = options.format == ReportFormat::Json ? checkJson(report) : textReport(report);

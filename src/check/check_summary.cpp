@@ -84,8 +84,8 @@ CheckResult runSummary(Host& host, const CheckOptions& options) {
     std::vector<SummaryLine> lines;
     std::optional<Grade> highest;
     for (const ListedSet& set : sets) {
-        lines.push_back(summaryLine(
-            checkDataSet(host, set.results, set.calibration, CheckSettings{options.failOn})));
+        lines.push_back(
+            summaryLine(checkDataSet(host, set.results, set.calibration, checkSettings(options))));
         const std::optional<Grade> grade = lines.back().grade;
         if (grade && (!highest || *grade > *highest)) highest = grade;
     }
