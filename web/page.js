@@ -262,9 +262,14 @@
     $('console-part').hidden = reply.console.length === 0;
     $('console').textContent = text(reply.console);
 
+    const findings = showCheck(reply);
     const note = $('table-note');
     if (reply.status === 0 && dataRows === 0) {
       note.className = 'table-note warn';
+      note.textContent = findings.swapped
+        ? 'The table has its header line and no rows: torvel-check finds the two files given ' +
+          'the other way round. Swap puts them right.'
+        : 'The table has its header line and no rows. torvel-check tells why.';
     } else {
       note.className = 'table-note';
       note.textContent = table.length ? '' : 'The output file is empty: TORVEL wrote nothing into it.';
@@ -275,14 +280,6 @@
     $('table-scroll').hidden = table.length === 0;
     showTable(rows);
     currentTable = table;
-
-    const findings = showCheck(reply);
-    if (reply.status === 0 && dataRows === 0) {
-      note.textContent = findings.swapped
-        ? 'The table has its header line and no rows: torvel-check finds the two files given ' +
-          'the other way round. Swap puts them right.'
-        : 'The table has its header line and no rows. torvel-check tells why.';
-    }
     $('outcome').hidden = false;
   }
 
