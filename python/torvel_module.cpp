@@ -212,7 +212,8 @@ It is the JSON report of ``torvel-check --format=json results calibration``
 (its schema is torvel-check.schema.json, beside the manual): the channels,
 the calibration entries, the table's rows and why each cell is what it is,
 and the findings, each with its grade ('error', 'warning' or 'note'), code,
-file, line and text; 'status' is the exit status torvel-check gives.
+file, line, place (as the text report names it) and text; 'status' is the
+exit status torvel-check gives, and 'status_text' the same in words.
 
 results, calibration
     As for run: bytes are a file's contents (checked in memory, where they

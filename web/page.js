@@ -128,27 +128,25 @@
   }
 
   // torvel-check's findings from its JSON report, by grade: the error that would stop torvel,
-  // the warnings, the notes. The page reads nothing of the text report's layout.
+  // the warnings, the notes, each placed in the report's own words; the status in words; and
+  // whether the check finds the files swapped. The page reads nothing of the text report.
   function checkFindings(json) {
     let report = null;
     try {
       report = JSON.parse(json);
     } catch (e) {
-      return { error: '', warnings: [], notes: [] };
+      return { error: '', warnings: [], notes: [], statusText: '', swapped: false };
     }
-    const fileName = (role) => {
-      const file = role === 'results' ? report.results_file : report.calibration_file;
-      return file ? file.name : '';
+    const findings = report.findings || [];
+    const texts = (grade) => findings.filter((f) => f.grade === grade)
+      .map((f) => `${f.place}: ${f.text}`);
+    return {
+      error: texts('error').join(' '),
+      warnings: texts('warning'),
+      notes: texts('note'),
+      statusText: report.status_text || '',
+      swapped: findings.some((f) => f.code === 'files-swapped'),
     };
-    // As the text report places a finding: 'results.dat line 3, record 1: ...'.
-    const placed = (f) => {
-      let where = f.file ? fileName(f.file) : '';
-      if (where && f.line) where += ` line ${f.line}`;
-      if (where && f.record) where += `, record ${f.record}`;
-      return where ? `${where}: ${f.text}` : f.text;
-    };
-    const texts = (grade) => (report.findings || []).filter((f) => f.grade === grade).map(placed);
-    return { error: texts('error').join(' '), warnings: texts('warning'), notes: texts('note') };
   }
 
   // ---- the page -----------------------------------------------------------------------------
@@ -186,15 +184,6 @@
       notes.push(...(file ? file.extraNotes : []));
       setNotes(role, notes);
     }
-    const both = files.results && files.calibration;
-    if (both && files.results.bytes.length > 0 &&
-        files.calibration.bytes.length > files.results.bytes.length) {
-      $('calibration-notes').append(Object.assign(document.createElement('li'), {
-        className: 'warn',
-        textContent: 'This file is larger than the results file: were the two given the other ' +
-                     'way round? Swap puts them right.',
-      }));
-    }
     $('swap').disabled = !(files.results || files.calibration);
     if (!outputNameChosen && files.results) {
       const base = files.results.name.replace(/\.[^.]*$/, '') || 'table';
@@ -206,14 +195,6 @@
     const status = $('status');
     status.className = `status ${kind}`;
     status.textContent = message;
-  }
-
-  // A name that the check can use as it is: a short plain file name, as TORVEL's file names go.
-  function checkName(file, fallback, other) {
-    const plain = /^[A-Za-z0-9][A-Za-z0-9_-]{0,7}(\.[A-Za-z0-9_-]{1,3})?$/;
-    if (!plain.test(file.name)) return fallback;
-    if (other && other.name.toLowerCase() === file.name.toLowerCase()) return fallback;
-    return file.name;
   }
 
   function stopPageRun() {
@@ -236,16 +217,12 @@
     let reply = null;
     let failure = null;
     try {
-      let resultsName = checkName(results, 'results.dat', calibration);
-      let calibrationName = checkName(calibration, 'calconc.dat', results);
-      if (resultsName.toLowerCase() === calibrationName.toLowerCase()) {
-        [resultsName, calibrationName] = ['results.dat', 'calconc.dat'];
-      }
+      // The check decides whether the files' own names can stand in its report.
       reply = await enqueue({
         results: results.bytes,
         calibration: calibration.bytes,
-        resultsName,
-        calibrationName,
+        resultsName: results.name,
+        calibrationName: calibration.name,
         withCheck: true,
         forPage: true,
       });
@@ -266,35 +243,33 @@
     showOutcome(reply, results, calibration);
   }
 
-  function lastLine(bytes) {
-    const lines = text(bytes).split(/\r\n|\n|\r/).filter((line) => line.trim() !== '');
-    return lines.length ? lines[lines.length - 1].replace(/ {2,}/g, ' ') : '';
-  }
-
   function showOutcome(reply, results, calibration) {
     const table = reply.table;
     const rows = table.length ? text(table).replace(/\r\n$/, '').split('\r\n') : [];
     const dataRows = Math.max(rows.length - 1, 0);
+    const outcome = `${text(reply.statusText)} (exit status ${reply.status})`;
     if (reply.status === 0) {
-      setStatus('done', `TORVEL wrote the table (exit status 0): ${dataRows} row` +
-                        `${dataRows === 1 ? '' : 's'} from ${results.name} and ${calibration.name}.`);
-    } else if (reply.status === 1) {
-      setStatus('error', 'A run-time error ended the run (exit status 1): ' +
-                         `${lastLine(reply.console)}. ` +
+      setStatus('done', `${outcome}: ${dataRows} row${dataRows === 1 ? '' : 's'} from ` +
+                        `${results.name} and ${calibration.name}.`);
+    } else if (reply.runReport.length) {
+      setStatus('error', `${outcome}: ${text(reply.runReport).replace(/ {2,}/g, ' ')}. ` +
                          (table.length ? 'The table holds what was written before it.'
                                        : 'TORVEL wrote no table.'));
     } else {
-      setStatus('error', `TORVEL ended with exit status ${reply.status}.`);
+      setStatus('error', `${outcome}.`);
     }
 
     $('console-part').hidden = reply.console.length === 0;
     $('console').textContent = text(reply.console);
 
+    const findings = showCheck(reply);
     const note = $('table-note');
     if (reply.status === 0 && dataRows === 0) {
       note.className = 'table-note warn';
-      note.textContent = 'The table has its header line and no rows. torvel-check tells why; ' +
-                         'were the two files given the other way round?';
+      note.textContent = findings.swapped
+        ? 'The table has its header line and no rows: torvel-check finds the two files given ' +
+          'the other way round. Swap puts them right.'
+        : 'The table has its header line and no rows. torvel-check tells why.';
     } else {
       note.className = 'table-note';
       note.textContent = table.length ? '' : 'The output file is empty: TORVEL wrote nothing into it.';
@@ -305,8 +280,6 @@
     $('table-scroll').hidden = table.length === 0;
     showTable(rows);
     currentTable = table;
-
-    showCheck(reply);
     $('outcome').hidden = false;
   }
 
@@ -335,18 +308,12 @@
     element.replaceChildren(...body);
   }
 
-  const CHECK_WORDS = {
-    0: 'nothing above notes',
-    1: 'warnings: traps that change the table without an error',
-    2: 'a usage error, or a plot that cannot be written',
-    3: 'torvel would stop with a run-time error',
-  };
-
+  // Shows torvel-check's outcome; returns its findings.
   function showCheck(reply) {
     const report = text(reply.report);
-    const findings = checkFindings(text(reply.reportJson));
-    const words = CHECK_WORDS[reply.checkStatus] || 'an unknown outcome';
-    let summary = `Exit status ${reply.checkStatus}: ${words}.`;
+    // JSON is UTF-8, as the check writes it.
+    const findings = checkFindings(new TextDecoder().decode(reply.reportJson));
+    let summary = `Exit status ${reply.checkStatus}: ${findings.statusText}.`;
     const count = findings.warnings.length;
     if (count > 0) summary += ` ${count} warning${count === 1 ? '' : 's'}.`;
     const notes = findings.notes.length;
@@ -375,6 +342,14 @@
     $('report').textContent = report;
     $('report-part').open = false;
 
+    if (findings.swapped) {
+      $('calibration-notes').append(Object.assign(document.createElement('li'), {
+        className: 'warn',
+        textContent: 'torvel-check finds the two files given the other way round. Swap puts ' +
+                     'them right.',
+      }));
+    }
+
     if (plotUrl) URL.revokeObjectURL(plotUrl);
     plotUrl = null;
     $('plot-part').hidden = reply.plot.length === 0;
@@ -384,6 +359,7 @@
     } else {
       $('plot').removeAttribute('src');
     }
+    return findings;
   }
 
   function download(event) {

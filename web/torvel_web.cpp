@@ -8,11 +8,22 @@
 #include <string_view>
 
 #include "check_view.h"
+#include "run/run_end.h"
 #include "torvel/torvel.h"
 
 namespace {
 
-enum Part { Console, Table, Report, ReportErrors, Plot, ReportJson, PartCount };
+enum Part {
+    Console,
+    Table,
+    Report,
+    ReportErrors,
+    Plot,
+    ReportJson,
+    RunReport,   // the report line of the run-time error that ended the run
+    StatusText,  // torvel's status in words, for the page
+    PartCount
+};
 
 // Statuses of the page's own, beside torvel's 0, 1 and 2.
 constexpr int NoCheck = -1;
@@ -26,12 +37,27 @@ struct PageRun {
 
 PageRun last;
 
+// What torvel's exit status means, as the page says it.
+const char* statusText(int status) {
+    switch (status) {
+        case torvel::ExitNormal:
+            return "TORVEL wrote the table";
+        case torvel::ExitRunError:
+            return "A run-time error ended the run";
+        case torvel::ExitUsage:
+            return "TORVEL was not given its three file names";
+        default:
+            return "TORVEL ended";
+    }
+}
+
 }  // namespace
 
 extern "C" {
 
 // Returns torvel's exit status, or OutOfMemory when the run could not have the memory it needs.
-// With withCheck not 0, torvel-check runs too, with the files under the names given.
+// With withCheck not 0, torvel-check runs too, once, with the files under the names of the files
+// they came from where the check can use them as they are (else results.dat and calconc.dat).
 int torvelWebRun(const char* results, std::size_t resultsSize, const char* calibration,
                  std::size_t calibrationSize, const char* resultsName,
                  const char* calibrationName, int withCheck) {
@@ -43,6 +69,8 @@ int torvelWebRun(const char* results, std::size_t resultsSize, const char* calib
         last.status = outcome.status;
         last.parts[Console] = std::move(outcome.console);
         last.parts[Table] = std::move(outcome.output);
+        last.parts[RunReport] = std::move(outcome.errorReport);
+        last.parts[StatusText] = statusText(outcome.status);
         if (withCheck != 0) {
             torvel::CheckView view = torvel::checkOnContents(resultsBytes, calibrationBytes,
                                                              resultsName, calibrationName);

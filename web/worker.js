@@ -3,7 +3,8 @@
 'use strict';
 
 // The parts of a run, in the order of the C++ side's Part.
-const PART_NAMES = ['console', 'table', 'report', 'reportErrors', 'plot', 'reportJson'];
+const PART_NAMES = ['console', 'table', 'report', 'reportErrors', 'plot', 'reportJson', 'runReport',
+                    'statusText'];
 const OUT_OF_MEMORY = -2;
 
 let modulePromise = null;

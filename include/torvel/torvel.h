@@ -28,6 +28,9 @@ struct RunOutcome {
     // report; these name the first.)
     int errorNumber = 0;
     std::string errorMessage;
+    // Its report line as the console shows it: 'File not found in module TORVEL   at address
+    // XXXX:XXXX'; empty when there was none.
+    std::string errorReport;
 };
 
 // Runs `torvel res.dat cal.dat out.txt` on the given file contents, entirely in memory: the

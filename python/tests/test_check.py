@@ -39,6 +39,9 @@ def test_bytes_are_checked_in_memory_as_results_dat_and_calconc_dat(example_dir)
                           (example_dir / "calconc.dat").read_bytes())
     assert report == binary_report(example_dir, "results.dat", "calconc.dat")
     assert sorted(os.listdir(example_dir)) == ["calconc.dat", "results.dat"]
+    # Placed as the text report places them (the example's two notes).
+    assert [f["place"] for f in report["findings"]] == ["results.dat line 3, record 1",
+                                                        "results.dat line 45, record 43"]
 
 
 def test_a_run_time_error_is_a_finding_not_an_exception(example_dir):
@@ -48,5 +51,7 @@ def test_a_run_time_error_is_a_finding_not_an_exception(example_dir):
 
 
 def test_a_name_no_command_line_carries_is_refused():
-    with pytest.raises(ValueError):
+    # The reason alone, not torvel-check's usage text.
+    with pytest.raises(ValueError, match="blank") as refused:
         torvel.check("two words.dat", b"CO2 400\r\n")
+    assert "Usage" not in str(refused.value)

@@ -4,9 +4,9 @@
 #include <cstdio>
 
 #include "base/portable.h"
+#include "check/check_text_report.h"
 #include "check/flags_table.h"
 #include "report/table_writer.h"
-#include "run/run_end.h"
 #include "textio/number_format.h"
 #include "textio/words.h"
 
@@ -255,7 +255,7 @@ void table(Json& json, const DataSet& data, const Findings& findings) {
     json.close(']').close('}');
 }
 
-void findingList(Json& json, const Findings& findings) {
+void findingList(Json& json, const DataSet& data, const Findings& findings) {
     json.open("findings", '[');
     for (const Finding& f : findings.list) {
         Text text = f.text;
@@ -273,6 +273,7 @@ void findingList(Json& json, const Findings& findings) {
             json.number("record", f.record);
         else
             json.null("record");
+        json.text("place", findingPlace(data, f));
         std::vector<int> numbers;
         for (int ch : f.channels) numbers.push_back(ch + 1);
         json.numbers("channels", numbers).numbers("rows", f.rows).text("text", text);
@@ -299,7 +300,9 @@ Text gradeValue(std::optional<Grade> grade) {
 
 }  // namespace
 
-Text checkJson(const DataSet& data, const Findings& findings, int status) {
+Text checkJson(const CheckReport& report) {
+    const DataSet& data = report.data;
+    const Findings& findings = report.findings;
     Json json;
     json.open("", '{').number("torvel_check", JsonVersion);
     sourceFile(json, "results_file", data.results);
@@ -311,13 +314,14 @@ Text checkJson(const DataSet& data, const Findings& findings, int status) {
     channels(json, data, findings);
     entries(json, data);
     table(json, data, findings);
-    findingList(json, findings);
+    findingList(json, data, findings);
     int byGrade[GradeCount] = {findings.count(Grade::Note), findings.count(Grade::Warning),
                                findings.count(Grade::Error)};
     counts(json, byGrade);
     json.raw("grade", gradeValue(findings.highest()))
-        .number("torvel_status", data.failure ? ExitRunError : ExitNormal)
-        .number("status", status)
+        .number("torvel_status", report.torvelStatus)
+        .text("status_text", checkStatusText(report))
+        .number("status", report.status)
         .close('}');
     return json.result();
 }

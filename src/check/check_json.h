@@ -8,8 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "check/data_set.h"
-#include "check/findings.h"
+#include "check/check_report.h"
 
 namespace torvel {
 
@@ -20,8 +19,8 @@ Text jsonString(const Text& text);
 // The shortest decimal that reads back as the same single.
 Text jsonNumber(float value);
 
-// The report of one data set; status is torvel-check's exit status for it.
-Text checkJson(const DataSet& data, const Findings& findings, int status);
+// The report of one data set.
+Text checkJson(const CheckReport& report);
 
 // One line of a summary.
 struct SummaryLine {

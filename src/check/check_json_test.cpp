@@ -45,10 +45,12 @@ TEST(CheckJson, FindingsAndCellsAreTheReports) {
     for (const auto& [results, calibration] : sets) {
         SCOPED_TRACE(results);
         const DataSet data = readTexts(fixture(results), fixture(calibration));
-        const Findings findings = examine(data);
+        CheckReport report = checkReadDataSet(data);
+        report.status = 7;
+        const Findings& findings = report.findings;
         // Without its line breaks and indents, which stand outside strings only.
         Text json;
-        const Text pretty = checkJson(data, findings, 7);
+        const Text pretty = checkJson(report);
         for (std::size_t k = 0; k < pretty.size(); ++k) {
             if (pretty[k] != '\n') {
                 json += pretty[k];

@@ -19,6 +19,12 @@ bool endsWith(const Text& text, const Text& suffix) {
 
 }  // namespace
 
+CheckSettings checkSettings(const CheckOptions& options) {
+    CheckSettings settings;
+    settings.failOn = options.failOn;
+    return settings;
+}
+
 // The name must come out of torvel's own reading of a command line as the one word it was.
 std::optional<UsageProblem> checkFileName(const Text& name) {
     if (name.empty()) return UsageProblem{"a file name is empty"};

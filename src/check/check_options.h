@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/text.h"
+#include "check/check_report.h"
 #include "check/findings.h"
 
 namespace torvel {
@@ -24,6 +25,13 @@ struct CheckOptions {
     Grade failOn = Grade::Warning;  // the lowest grade that makes the status other than 0
 };
 
+// What a command of torvel-check gives.
+struct CheckResult {
+    int status = 0;  // its exit status, a CheckStatus
+    Text output;     // for the standard output
+    Text errors;     // for the standard error
+};
+
 // What was wrong with the command line, as one sentence without its program name.
 struct UsageProblem {
     Text text;
@@ -39,6 +47,9 @@ inline constexpr const char* CheckUsageLine =
 // '#', a CR, an empty name) is a problem too, since torvel would not read that file.
 std::optional<UsageProblem> parseCheckOptions(const std::vector<Text>& arguments,
                                               CheckOptions& options);
+
+// The settings of the verdict that the options give: the one way from options to settings.
+CheckSettings checkSettings(const CheckOptions& options);
 
 // A file name that torvel's command line could not carry, or nothing.
 std::optional<UsageProblem> checkFileName(const Text& name);

@@ -1,352 +1,53 @@
 #include "check/check_report.h"
 
-#include <algorithm>
+#include <utility>
 
-#include "check/check_text.h"
-#include "report/table_writer.h"
 #include "run/run_end.h"
-#include "textio/number_format.h"
 
 namespace torvel {
 
-namespace {
-
-Text padded(const Text& text, std::size_t width) {
-    return text.size() >= width ? text : text + Text(width - text.size(), ' ');
+int gradeStatus(std::optional<Grade> highest, Grade failOn) {
+    if (!highest || *highest < failOn) return CheckClean;
+    return *highest == Grade::Error ? CheckError : CheckFindings;
 }
 
-// 'come' or 'comes', 'are' or 'is': the verb for a count.
-Text agreeing(long long count, const char* one, const char* many) {
-    return count == 1 ? one : many;
+CheckReport checkReadDataSet(DataSet data, const CheckSettings& settings) {
+    CheckReport report;
+    report.settings = settings;
+    report.data = std::move(data);
+    report.findings = examine(report.data);
+    report.status = gradeStatus(report.findings.highest(), settings.failOn);
+    report.torvelStatus = report.data.failure ? ExitRunError : ExitNormal;
+    return report;
 }
 
-Text concentrationLine(const ChannelSummary& s) {
-    const Text records = std::to_string(s.records);
-    if (s.references == 0)
-        return "none of its " + countText(s.records, "record gets", "records get") +
-               " a concentration, since it has no reference record";
-    Text text;
-    if (s.computed == s.records) return "all its " + records + " records get a concentration";
-    text = std::to_string(s.computed) + " of its " + records + " records " +
-           agreeing(s.computed, "gets", "get") + " a concentration; the other " +
-           std::to_string(s.records - s.computed) +
-           agreeing(s.records - s.computed, " does", " do") + " not: ";
-    std::vector<Text> parts;
-    if (s.references == 1) {
-        parts.push_back("1 is the one reference");
-        if (s.beforeFirst > 0)
-            parts.push_back(std::to_string(s.beforeFirst) +
-                            agreeing(s.beforeFirst, " comes", " come") + " before it");
-        if (s.afterLast > 0)
-            parts.push_back(std::to_string(s.afterLast) + agreeing(s.afterLast, " comes", " come") +
-                            " after it");
-        return text + joinedText(parts);
-    }
-    parts.push_back(std::to_string(s.references) + " are references");
-    if (s.beforeFirst > 0)
-        parts.push_back(std::to_string(s.beforeFirst) + agreeing(s.beforeFirst, " comes", " come") +
-                        " before the first reference");
-    if (s.afterLast > 0)
-        parts.push_back(std::to_string(s.afterLast) +
-                        (s.beforeFirst > 0 ? "" : agreeing(s.afterLast, " comes", " come")) +
-                        " after the last");
-    return text + joinedText(parts);
+CheckReport checkDataSet(Host& host, const Text& resultsName, const Text& calibrationName,
+                         const CheckSettings& settings) {
+    return checkReadDataSet(readDataSet(host, resultsName, calibrationName), settings);
 }
 
-Text channelSection(const DataSet& data, const Findings& findings) {
-    Text text = "Channels, named on " + shownText(data.results.name) + " line 1";
-    if (!data.reads.empty()) text += "; times from the start of " + referenceDayText(data);
-    text = wrapText(text, ReportWidth, "  ") + "\n";
-    std::size_t width = 0;
-    for (const ChannelSummary& s : findings.channels)
-        width = std::max(width, channelLabel(data, s.channel).size());
-    const Text indent(2 + width + 2, ' ');
-    const auto lineOf = [&](int channel, int index) {
-        return std::to_string(data.results.lineOf(data.readOf(channel, index)->start));
-    };
-    const auto detail = [&](const Text& line) {
-        return wrapText(indent + line, ReportWidth, indent + "  ") + "\n";
-    };
-    for (const ChannelSummary& s : findings.channels) {
-        std::vector<Text> kinds = {countText(s.references, "reference", "references"),
-                                   countText(s.samples, "sample", "samples")};
-        if (s.others > 0) kinds.push_back(std::to_string(s.others) + " of other types");
-        Text head = "  " + padded(channelLabel(data, s.channel), width) + "  " +
-                    countText(s.records, "record", "records");
-        if (s.records > 0) {
-            head += " (" + joinedText(kinds, ", ") + "), " + clockText(s.firstTime) + " to " +
-                    clockText(s.lastTime);
-            if (s.timeBack >= 0)
-                head += " (its time goes back on line " + lineOf(s.channel, s.timeBack) + ")";
-        }
-        text += wrapText(head, ReportWidth, indent + "  ") + "\n";
-
-        Text calibration = "reference concentration " + formatSingle(s.referenceConcentration);
-        if (findings.computed || data.failure->phase == RunPhase::Compute) {
-            if (s.calibratedBy != 0) {
-                const EntryRead& entry = data.entries[static_cast<std::size_t>(s.calibratedBy - 1)];
-                calibration += ", from " + shownText(data.calibration.name) + " line " +
-                               std::to_string(data.calibration.lineOf(entry.start));
-            } else {
-                calibration += ", since no entry names it";
+Text checkStatusText(const CheckReport& report) {
+    switch (report.status) {
+        case CheckClean:
+            switch (report.settings.failOn) {
+                case Grade::Note:
+                    return "no findings";
+                case Grade::Warning:
+                    return "nothing above notes";
+                case Grade::Error:
+                    return "nothing above warnings";
             }
-        }
-        text += detail(calibration);
-        if (s.records == 0) continue;
-        if (findings.computed) text += detail(concentrationLine(s));
-
-        std::vector<Text> lines;
-        for (int j = 0; j < s.records; ++j)
-            if (s.standings[static_cast<std::size_t>(j)].standing == Standing::Reference)
-                lines.push_back(lineOf(s.channel, j));
-        if (lines.size() == 1) {
-            text += detail("its one reference is on line " + lines[0]);
-        } else if (lines.size() > 1) {
-            const std::size_t all = lines.size();
-            if (all > 8) {
-                lines.erase(lines.begin() + 6, lines.end() - 1);
-                lines[6] = "... " + lines[6];
-            }
-            Text references = "references on lines " + joinedText(lines, all > 8 ? ", " : " and ");
-            if (all > 8) references += " (" + std::to_string(all) + " in all)";
-            text += detail(references + "; at most " + durationText(s.longestGap->seconds) +
-                           " apart (lines " + lineOf(s.channel, s.longestGap->from) + " to " +
-                           lineOf(s.channel, s.longestGap->to) + ")");
-        }
+            break;
+        case CheckFindings:
+            return report.findings.highest() == Grade::Warning
+                       ? "warnings: traps that change the table without an error"
+                       : "notes, which count since the threshold is note";
+        case CheckUsage:
+            return "a plot or flags file that cannot be written";
+        case CheckError:
+            return "torvel would stop with a run-time error";
     }
-    return text;
-}
-
-// Entries shown in full before the rest are only counted.
-constexpr std::size_t EntriesShown = 24;
-
-Text entrySection(const DataSet& data) {
-    std::vector<const EntryRead*> shown;
-    for (const EntryRead& entry : data.entries)
-        if (!entry.name.empty()) shown.push_back(&entry);
-    Text text = "Calibration entries in " + shownText(data.calibration.name);
-    if (shown.empty()) return text + ": none\n";
-    text += "\n";
-    std::size_t more = 0;
-    if (shown.size() > EntriesShown) {
-        more = shown.size() - (EntriesShown - 4);
-        shown.resize(EntriesShown - 4);
-    }
-    std::size_t lineWidth = 0, itemWidth = 0;
-    for (const EntryRead* entry : shown) {
-        lineWidth =
-            std::max(lineWidth, std::to_string(data.calibration.lineOf(entry->start)).size());
-        itemWidth = std::max(itemWidth, quotedText(entry->item).size());
-    }
-    itemWidth = std::min<std::size_t>(itemWidth, 40);
-    for (const EntryRead* entry : shown) {
-        Text result;
-        if (entry->wordCount < 2) {
-            result = "no value, sets nothing";
-        } else if (entry->matched.empty()) {
-            result = "names no channel";
-        } else {
-            std::vector<Text> names;
-            for (int ch : entry->matched) names.push_back(channelLabel(data, ch));
-            result = "gives " + joinedText(names) + " " + formatSingle(entry->value);
-        }
-        const Text line = std::to_string(data.calibration.lineOf(entry->start));
-        text += "  line " + Text(lineWidth - line.size(), ' ') + line + "  " +
-                padded(quotedText(entry->item), itemWidth) + "  " + result + "\n";
-    }
-    if (more > 0)
-        text += "  ... and " +
-                countText(static_cast<long long>(more), "more entry", "more entries") + "\n";
-    return text;
-}
-
-Text tableSection(const DataSet& data, const Findings& findings) {
-    const Text first = channelLabel(data, 0);
-    Text text = "Table as torvel writes it: ";
-    if (data.channelCount() == 0 || findings.rows.empty()) {
-        text += "the header line alone, since " + first + " has no sample record\n";
-        return text;
-    }
-    text += countText(static_cast<long long>(findings.rows.size()), "row", "rows") + ", one per " +
-            first + " sample\n";
-    std::vector<Text> columns;
-    std::size_t width = 0;
-    for (int ch = 0; ch < data.channelCount(); ++ch) {
-        columns.push_back(shownText(columnName(data.run.channels[static_cast<std::size_t>(ch)])));
-        width = std::max(width, columns.back().size());
-    }
-    static const char* const reasons[CellKinds] = {
-        nullptr,
-        "computed as 0",
-        "at a reference record",
-        "before the first reference",
-        "after the last reference",
-        "past the channel's last record",
-    };
-    const long long rows = static_cast<long long>(findings.rows.size());
-    for (int ch = 0; ch < data.channelCount(); ++ch) {
-        const std::vector<int>& counts = findings.cellCounts[static_cast<std::size_t>(ch)];
-        const int values = counts[static_cast<std::size_t>(Cell::Value)];
-        const long long zeros = rows - values;
-        Text line = "  " + padded(columns[static_cast<std::size_t>(ch)], width) + "  ";
-        if (values == 0)
-            line += "no cell holds a concentration";
-        else if (zeros == 0)
-            line += "all " + std::to_string(rows) + " cells hold a concentration";
-        else
-            line += countText(values, "cell holds", "cells hold") + " a concentration";
-        if (zeros > 0) {
-            std::vector<Text> why;
-            for (int kind = 1; kind < CellKinds; ++kind)
-                if (counts[static_cast<std::size_t>(kind)] > 0)
-                    why.push_back(std::to_string(counts[static_cast<std::size_t>(kind)]) + " " +
-                                  reasons[kind]);
-            if (counts[static_cast<std::size_t>(Cell::ZeroValue)] > 0 &&
-                findings.channels[static_cast<std::size_t>(ch)].calibratedBy == 0)
-                why.front() += ", for want of a calibration entry";
-            line += values == 0
-                        ? "; all " + std::to_string(zeros) + " are 0: "
-                        : "; " + std::to_string(zeros) + agreeing(zeros, " is", " are") + " 0: ";
-            line += joinedText(why, ", ");
-        }
-        long long mispaired = 0;
-        for (const std::vector<unsigned>& marks : findings.marks)
-            if ((marks[static_cast<std::size_t>(ch)] & Mispaired) != 0) ++mispaired;
-        if (mispaired > 0)
-            line += "; " + countText(mispaired, "row pairs", "rows pair") +
-                    " it with a record of another moment";
-        if (findings.unshown[static_cast<std::size_t>(ch)] > 0)
-            line += "; " +
-                    countText(findings.unshown[static_cast<std::size_t>(ch)],
-                              "concentration stands", "concentrations stand") +
-                    " in no row, since " + first + " has no sample at that index";
-        text += wrapText(line, ReportWidth, Text(4 + width, ' ')) + "\n";
-    }
-    return text;
-}
-
-Text leftOutSection(const DataSet& data, const Findings& findings) {
-    Text text = wrapText(
-                    "Leave-one-out check: each inner reference computed as a sample from the "
-                    "references on either side",
-                    ReportWidth, "  ") +
-                "\n";
-    std::size_t width = 0;
-    for (const ChannelSummary& s : findings.channels)
-        width = std::max(width, channelLabel(data, s.channel).size());
-    const Text indent(2 + width + 2, ' ');
-    for (const ChannelSummary& s : findings.channels) {
-        Text line = "  " + padded(channelLabel(data, s.channel), width) + "  ";
-        int computed = 0;
-        std::vector<Text> faults;
-        for (const LeftOut& left : s.leftOut) {
-            if (left.computed)
-                ++computed;
-            else
-                faults.push_back(left.fault);
-        }
-        if (s.calibratedBy == 0) {
-            line += "no reference concentration to compare with";
-        } else if (s.leftOut.empty()) {
-            line += "fewer than three references, so none to leave out";
-        } else {
-            if (computed > 0) {
-                const LeftOut& top = s.leftOut[static_cast<std::size_t>(s.largestLeftOut)];
-                const Text lineText =
-                    std::to_string(data.results.lineOf(data.readOf(s.channel, top.index)->start));
-                line += countText(computed, "inner reference differs", "inner references differ") +
-                        " from " + formatSingle(s.referenceConcentration) + " by " +
-                        differenceText(top.difference) + (computed == 1 ? "" : " at most") +
-                        " (line " + lineText + ")";
-                if (computed > 1)
-                    line += ", by " + differenceText(s.medianLeftOut).substr(1) + " in the median";
-            }
-            if (!faults.empty())
-                line +=
-                    (computed > 0 ? "; " : "") +
-                    countText(static_cast<long long>(faults.size()), "reference", "references") +
-                    " cannot be computed (" + faults[0] + ")";
-        }
-        text += wrapText(line, ReportWidth, indent) + "\n";
-    }
-    return text;
-}
-
-Text placeOf(const DataSet& data, const Finding& f) {
-    if (f.file == FindingFile::None)
-        return shownText(data.results.name) + " and " + shownText(data.calibration.name);
-    Text where =
-        shownText(f.file == FindingFile::Results ? data.results.name : data.calibration.name);
-    if (f.line != 0) where += " line " + std::to_string(f.line);
-    if (f.record != 0) where += ", record " + std::to_string(f.record);
-    return where;
-}
-
-Text findingSection(const DataSet& data, const Findings& findings, Grade grade, const char* title) {
-    const int count = findings.count(grade);
-    if (count == 0) return Text(title) + ": none\n";
-    Text text = Text(title) + " (" + std::to_string(count) + ")\n";
-    for (const Finding& f : findings.list) {
-        if (f.grade != grade) continue;
-        text += wrapText("  " + placeOf(data, f) + ": " + f.text, ReportWidth, "    ") + "\n";
-        if (!f.torvelReport.empty()) text += "      " + f.torvelReport + "\n";
-        if (!f.after.empty()) text += wrapText("    " + f.after, ReportWidth, "    ") + "\n";
-    }
-    return text;
-}
-
-}  // namespace
-
-Text torvelErrorLine(const RunError& error) {
-    const Text report = runErrorReport(error);  // an empty line, the line, its line end
-    return report.substr(2, report.size() - 4);
-}
-
-Text positionText(const SourceFile& file, std::size_t offset) {
-    const Text bytes = "byte offset " + std::to_string(offset);
-    if (offset < file.bytes.size())
-        return "line " + std::to_string(file.lineOf(offset)) + ", " + bytes;
-    std::size_t lines = file.lineStarts.size();
-    if (lines > 0 && file.lineStarts.back() >= file.bytes.size()) --lines;
-    return "the end of the file, after line " + std::to_string(lines) + ", " + bytes;
-}
-
-Text wrapText(const Text& text, std::size_t width, const Text& indent) {
-    Text out;
-    std::size_t lineStart = 0;  // in out
-    std::size_t at = 0;
-    while (at < text.size()) {
-        std::size_t end = text.find(' ', at);
-        if (end == Text::npos) end = text.size();
-        const Text word = text.substr(at, end - at);
-        const bool lineEmpty = out.size() == lineStart || out.size() - lineStart == indent.size();
-        if (!lineEmpty && out.size() - lineStart + 1 + word.size() > width) {
-            out += "\n";
-            lineStart = out.size();
-            out += indent;
-        } else if (at > 0) {
-            out += ' ';
-        }
-        out += word;
-        at = end + 1;
-    }
-    return out;
-}
-
-Text checkReport(const DataSet& data, const Findings& findings) {
-    Text text = "torvel-check: " + shownText(data.results.name) + " and " +
-                shownText(data.calibration.name) + ", as torvel reads them\n\n";
-    const bool headerRead = !data.failure || data.failure->phase > RunPhase::Header;
-    if (headerRead && (findings.computed || data.failure->phase == RunPhase::Compute))
-        text += channelSection(data, findings) + "\n" + entrySection(data) + "\n";
-    if (findings.computed) {
-        text += tableSection(data, findings) + "\n";
-        if (!findings.channels.empty()) text += leftOutSection(data, findings) + "\n";
-    }
-    text += findingSection(data, findings, Grade::Error, "Errors");
-    text += findingSection(data, findings, Grade::Warning, "Warnings");
-    text += findingSection(data, findings, Grade::Note, "Notes");
-    return text;
+    return "an unknown outcome";
 }
 
 }  // namespace torvel

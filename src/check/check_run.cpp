@@ -2,10 +2,8 @@
 
 #include "check/check_files.h"
 #include "check/check_json.h"
-#include "check/check_options.h"
-#include "check/check_report.h"
 #include "check/check_summary.h"
-#include "check/data_set.h"
+#include "check/check_text_report.h"
 #include "check/drift_plot.h"
 #include "check/flags_table.h"
 
@@ -41,11 +39,30 @@ constexpr const char* HelpText =
     "notes), 1 for warnings, 3 when torvel would stop with a run-time error, 2 for a usage\n"
     "error or a plot or flags file that cannot be written.\n";
 
+// Writes the plot and the flags file that the options ask for, each rendered from the report.
+// A file that cannot be written makes the status CheckUsage.
+void writeOutputs(Host& host, const CheckOptions& options, CheckReport& report, Text& errors) {
+    const std::vector<Text> inputs = {options.resultsName, options.calibrationName};
+    const auto write = [&](const std::optional<Text>& name, const char* what, auto render) {
+        if (!name) return;
+        if (!report.findings.computed) {
+            errors += noOutputLine(what);
+            return;
+        }
+        if (const FileProblem problem = writeOutputFile(host, *name, render(report), inputs)) {
+            report.status = CheckUsage;
+            errors += "torvel-check: cannot write the " + Text(what) + " " + *name + ": " +
+                      *problem + "\n";
+        }
+    };
+    write(options.plotName, "plot", driftPlot);
+    write(options.flagsName, "flags file", flagsTable);
+}
+
 }  // namespace
 
-int gradeStatus(std::optional<Grade> highest, Grade failOn) {
-    if (!highest || *highest < failOn) return CheckClean;
-    return *highest == Grade::Error ? CheckError : CheckFindings;
+Text noOutputLine(const Text& what) {
+    return "torvel-check: no " + what + ", since torvel would stop with a run-time error\n";
 }
 
 CheckResult runCheck(Host& host, const std::vector<Text>& arguments) {
@@ -74,29 +91,11 @@ CheckResult runCheck(Host& host, const std::vector<Text>& arguments) {
         return result;
     }
 
-    const DataSet data = readDataSet(host, options.resultsName, options.calibrationName);
-    const Findings findings = examine(data);
-    result.status = gradeStatus(findings.highest(), options.failOn);
-
-    const std::vector<Text> inputs = {options.resultsName, options.calibrationName};
-    const auto write = [&](const std::optional<Text>& name, const char* what, auto make) {
-        if (!name) return;
-        if (!findings.computed) {
-            result.errors += "torvel-check: no " + Text(what) +
-                             ", since torvel would stop with a run-time error\n";
-            return;
-        }
-        if (const FileProblem problem = writeOutputFile(host, *name, make(), inputs)) {
-            result.status = CheckUsage;
-            result.errors += "torvel-check: cannot write the " + Text(what) + " " + *name + ": " +
-                             *problem + "\n";
-        }
-    };
-    write(options.plotName, "plot", [&] { return driftPlot(data, findings); });
-    write(options.flagsName, "flags file", [&] { return flagsTable(data, findings); });
-
-    result.output = options.format == ReportFormat::Json ? checkJson(data, findings, result.status)
-                                                         : checkReport(data, findings);
+    CheckReport report =
+        checkDataSet(host, options.resultsName, options.calibrationName, checkSettings(options));
+    writeOutputs(host, options, report, result.errors);
+    result.status = report.status;
+    result.output = options.format == ReportFormat::Json ? checkJson(report) : textReport(report);
     return result;
 }
 

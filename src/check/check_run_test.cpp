@@ -142,6 +142,14 @@ TEST(CheckRun, ThePlotAndTheFlagsReplaceOlderFilesButNeverAnInput) {
         runCheck(host, {"results.dat", "calconc.dat", "--plot", "no/p.svg"});
     EXPECT_EQ(nowhere.status, CheckUsage);
     EXPECT_NE(nowhere.errors.find("cannot write the plot no/p.svg"), Text::npos);
+    // The JSON document gives the status that the unwritten plot makes, in words too.
+    const CheckResult nowhereJson =
+        runCheck(host, {"--format=json", "results.dat", "calconc.dat", "--plot", "no/p.svg"});
+    EXPECT_EQ(nowhereJson.status, CheckUsage);
+    EXPECT_NE(nowhereJson.output.find("\"status_text\": \"a plot or flags file that cannot be "
+                                      "written\",\n  \"status\": 2\n}"),
+              Text::npos)
+        << nowhereJson.output;
 }
 
 TEST(CheckRun, NoPlotOrFlagsWhenTorvelWouldStop) {

@@ -1,10 +1,7 @@
 #include "check/check_summary.h"
 
 #include "check/check_files.h"
-#include "check/check_json.h"
 #include "check/check_text.h"
-#include "check/data_set.h"
-#include "run/run_end.h"
 #include "textio/words.h"
 
 namespace torvel {
@@ -41,7 +38,33 @@ std::optional<Text> parseList(const Text& bytes, std::vector<ListedSet>& sets) {
     return std::nullopt;
 }
 
+Text summaryText(const std::vector<SummaryLine>& lines, std::optional<Grade> highest, int status) {
+    Text text = "results\tcalibration\tgrade\terrors\twarnings\tnotes\ttorvel status\n";
+    for (const SummaryLine& line : lines)
+        text += shownText(line.results) + "\t" + shownText(line.calibration) + "\t" +
+                (line.grade ? gradeName(*line.grade) : "none") + "\t" +
+                std::to_string(line.counts[static_cast<int>(Grade::Error)]) + "\t" +
+                std::to_string(line.counts[static_cast<int>(Grade::Warning)]) + "\t" +
+                std::to_string(line.counts[static_cast<int>(Grade::Note)]) + "\t" +
+                std::to_string(line.torvelStatus) + "\n";
+    text += "highest grade: " + Text(highest ? gradeName(*highest) : "none") + "; status " +
+            std::to_string(status) + "\n";
+    return text;
+}
+
 }  // namespace
+
+SummaryLine summaryLine(const CheckReport& report) {
+    SummaryLine line;
+    line.results = report.data.results.name;
+    line.calibration = report.data.calibration.name;
+    line.grade = report.findings.highest();
+    for (int g = 0; g < GradeCount; ++g)
+        line.counts[g] = report.findings.count(static_cast<Grade>(g));
+    line.torvelStatus = report.torvelStatus;
+    line.status = report.status;
+    return line;
+}
 
 CheckResult runSummary(Host& host, const CheckOptions& options) {
     CheckResult result;
@@ -61,35 +84,15 @@ CheckResult runSummary(Host& host, const CheckOptions& options) {
     std::vector<SummaryLine> lines;
     std::optional<Grade> highest;
     for (const ListedSet& set : sets) {
-        const DataSet data = readDataSet(host, set.results, set.calibration);
-        const Findings findings = examine(data);
-        SummaryLine line;
-        line.results = set.results;
-        line.calibration = set.calibration;
-        line.grade = findings.highest();
-        for (int g = 0; g < GradeCount; ++g) line.counts[g] = findings.count(static_cast<Grade>(g));
-        line.torvelStatus = data.failure ? ExitRunError : ExitNormal;
-        line.status = gradeStatus(line.grade, options.failOn);
-        if (line.grade && (!highest || *line.grade > *highest)) highest = line.grade;
-        lines.push_back(line);
+        lines.push_back(
+            summaryLine(checkDataSet(host, set.results, set.calibration, checkSettings(options))));
+        const std::optional<Grade> grade = lines.back().grade;
+        if (grade && (!highest || *grade > *highest)) highest = grade;
     }
     result.status = gradeStatus(highest, options.failOn);
-
-    if (options.format == ReportFormat::Json) {
-        result.output = summaryJson(lines, highest, result.status);
-        return result;
-    }
-    Text text = "results\tcalibration\tgrade\terrors\twarnings\tnotes\ttorvel status\n";
-    for (const SummaryLine& line : lines)
-        text += shownText(line.results) + "\t" + shownText(line.calibration) + "\t" +
-                (line.grade ? gradeName(*line.grade) : "none") + "\t" +
-                std::to_string(line.counts[static_cast<int>(Grade::Error)]) + "\t" +
-                std::to_string(line.counts[static_cast<int>(Grade::Warning)]) + "\t" +
-                std::to_string(line.counts[static_cast<int>(Grade::Note)]) + "\t" +
-                std::to_string(line.torvelStatus) + "\n";
-    text += "highest grade: " + Text(highest ? gradeName(*highest) : "none") + "; status " +
-            std::to_string(result.status) + "\n";
-    result.output = text;
+    result.output = options.format == ReportFormat::Json
+                        ? summaryJson(lines, highest, result.status)
+                        : summaryText(lines, highest, result.status);
     return result;
 }
 

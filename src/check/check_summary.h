@@ -3,12 +3,16 @@
 // separated by a TAB; empty lines and lines that begin with '#' are passed over.
 #pragma once
 
+#include "check/check_json.h"
 #include "check/check_options.h"
-#include "check/check_run.h"
+#include "check/check_report.h"
 #include "host/host.h"
 
 namespace torvel {
 
 CheckResult runSummary(Host& host, const CheckOptions& options);
+
+// A report's line of a summary.
+SummaryLine summaryLine(const CheckReport& report);
 
 }  // namespace torvel

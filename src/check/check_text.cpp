@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "run/run_end.h"
+
 namespace torvel {
 
 namespace {
@@ -115,6 +117,41 @@ Text differenceText(double value) {
 
 Text countText(long long count, const Text& singular, const Text& plural) {
     return std::to_string(count) + " " + (count == 1 ? singular : plural);
+}
+
+Text torvelErrorLine(const RunError& error) {
+    return runErrorLine(error);
+}
+
+Text positionText(const SourceFile& file, std::size_t offset) {
+    const Text bytes = "byte offset " + std::to_string(offset);
+    if (offset < file.bytes.size())
+        return "line " + std::to_string(file.lineOf(offset)) + ", " + bytes;
+    std::size_t lines = file.lineStarts.size();
+    if (lines > 0 && file.lineStarts.back() >= file.bytes.size()) --lines;
+    return "the end of the file, after line " + std::to_string(lines) + ", " + bytes;
+}
+
+Text wrapText(const Text& text, std::size_t width, const Text& indent) {
+    Text out;
+    std::size_t lineStart = 0;  // in out
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find(' ', at);
+        if (end == Text::npos) end = text.size();
+        const Text word = text.substr(at, end - at);
+        const bool lineEmpty = out.size() == lineStart || out.size() - lineStart == indent.size();
+        if (!lineEmpty && out.size() - lineStart + 1 + word.size() > width) {
+            out += "\n";
+            lineStart = out.size();
+            out += indent;
+        } else if (at > 0) {
+            out += ' ';
+        }
+        out += word;
+        at = end + 1;
+    }
+    return out;
 }
 
 }  // namespace torvel

@@ -1,9 +1,11 @@
-// Text forms shared by the report and the plot of torvel-check.
+// Text forms shared by the report, the plot and the findings of torvel-check.
 #pragma once
 
 #include <vector>
 
+#include "base/run_error.h"
 #include "base/text.h"
+#include "check/data_set.h"
 
 namespace torvel {
 
@@ -34,5 +36,15 @@ Text differenceText(double value);
 
 // "1 record", "2 records".
 Text countText(long long count, const Text& singular, const Text& plural);
+
+// The line of torvel's own report of a run-time error, without its line ends.
+Text torvelErrorLine(const RunError& error);
+
+// Where reading stood: 'line 12, byte offset 345', or at the end of the file 'the end of the
+// file, after line 43, byte offset 2101'.
+Text positionText(const SourceFile& file, std::size_t offset);
+
+// Breaks text into lines of at most width characters at blanks; later lines get the indent.
+Text wrapText(const Text& text, std::size_t width, const Text& indent);
 
 }  // namespace torvel

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "check/check_report.h"
 #include "check/check_testing.h"
+#include "check/check_text.h"
 #include "check/findings.h"
 #include "run/run_sequence.h"
 

@@ -818,8 +818,8 @@ private:
 
 }  // namespace
 
-Text driftPlot(const DataSet& data, const Findings& findings) {
-    return PlotWriter(data, findings).write();
+Text driftPlot(const CheckReport& report) {
+    return PlotWriter(report.data, report.findings).write();
 }
 
 }  // namespace torvel

@@ -11,13 +11,12 @@
 // leave-one-out, left-out, empty, legend) so that what the picture shows can be checked.
 #pragma once
 
-#include "check/data_set.h"
-#include "check/findings.h"
+#include "check/check_report.h"
 
 namespace torvel {
 
-// Needs findings of a data set that got through the computation.
-Text driftPlot(const DataSet& data, const Findings& findings);
+// Needs a report on a data set that got through the computation.
+Text driftPlot(const CheckReport& report);
 
 // A text made safe as XML character data or an attribute value; bytes from 80h on stand for the
 // characters of the same code.

@@ -220,7 +220,7 @@ TEST(DriftPlot, EveryPanelHoldsItsSeries) {
     };
     for (std::size_t k = 0; k < std::size(sets); ++k) {
         const DataSet data = readTexts(sets[k].first, sets[k].second);
-        const std::map<Text, Panel> panels = panelsOf(driftPlot(data, examine(data)));
+        const std::map<Text, Panel> panels = panelsOf(driftPlot(checkReadDataSet(data)));
         ASSERT_EQ(panels.size(), expected[k].size() + 2);
         for (const auto& [name, want] : expected[k]) {
             ASSERT_TRUE(panels.count(name)) << name;
@@ -244,7 +244,7 @@ TEST(DriftPlot, EveryPanelHoldsItsSeries) {
     }
     const DataSet example =
         readTexts(fixture("examples/results.dat"), fixture("examples/calconc.dat"));
-    EXPECT_EQ(panelsOf(driftPlot(example, examine(example))).at("(leave-one-out)").leftOut, 4);
+    EXPECT_EQ(panelsOf(driftPlot(checkReadDataSet(example))).at("(leave-one-out)").leftOut, 4);
 }
 
 // A panel with nothing to show says so, and draws no axis for it.
@@ -253,7 +253,7 @@ TEST(DriftPlot, EmptyPanelsAreSaidInWords) {
                                        recordLine(1, 2, "410", 60), recordLine(2, 2, "2", 90),
                                        recordLine(1, 1, "400", 120)};
     const DataSet data = readTexts(resultsText(records, "CO2;CH4;N2O"), "CO2 400\r\n");
-    const Text svg = driftPlot(data, examine(data));
+    const Text svg = driftPlot(checkReadDataSet(data));
     const std::map<Text, Panel> panels = panelsOf(svg);
     EXPECT_EQ(panels.at("CO2").empty, 0);
     EXPECT_EQ(panels.at("CH4").empty, 1);
@@ -276,7 +276,7 @@ TEST(DriftPlot, TimeGoingBackIsMarked) {
                                        recordLine(1, 1, "400", 60), recordLine(1, 2, "410", 180),
                                        recordLine(1, 1, "400", 240)};
     const DataSet data = readTexts(resultsText(records, "CO2"), "CO2 400\r\n");
-    EXPECT_EQ(panelsOf(driftPlot(data, examine(data))).at("CO2").timeBack, 1);
+    EXPECT_EQ(panelsOf(driftPlot(checkReadDataSet(data))).at("CO2").timeBack, 1);
 }
 
 // The legend and the titles stay on the page however long the names: estimated at a generous
@@ -288,7 +288,7 @@ TEST(DriftPlot, LegendAndTitlesFitThePage) {
         {{longName + ".dat", fixture("ch4-lost.dat")}, {"c.dat", fixture("examples/calconc.dat")}});
     const DataSet data = readDataSet(host, longName + ".dat", "c.dat");
     ASSERT_FALSE(data.failure);
-    const Text svg = driftPlot(data, examine(data));
+    const Text svg = driftPlot(checkReadDataSet(data));
     Text error;
     const std::vector<Element> elements = parseXml(svg, error);
     ASSERT_EQ(error, "");
@@ -316,7 +316,7 @@ TEST(DriftPlot, LegendAndTitlesFitThePage) {
 TEST(DriftPlot, AxesRunTheRightWay) {
     const DataSet data =
         readTexts(fixture("examples/results.dat"), fixture("examples/calconc.dat"));
-    const Panel co2 = panelsOf(driftPlot(data, examine(data))).at("CO2");
+    const Panel co2 = panelsOf(driftPlot(checkReadDataSet(data))).at("CO2");
     ASSERT_EQ(co2.sampleAt.size(), 15u);
     for (std::size_t k = 1; k < co2.sampleAt.size(); ++k)
         EXPECT_LT(co2.sampleAt[k - 1].first, co2.sampleAt[k].first);
@@ -335,13 +335,13 @@ TEST(DriftPlot, NamesAreEscaped) {
          recordLine(2, 2, "2.1", 90), recordLine(1, 1, "400", 120), recordLine(2, 1, "2", 150)},
         "a&b<c;\xE9t\xE9");
     const DataSet data = readTexts(results, "A&B<C 400\r\n");
-    const std::map<Text, Panel> panels = panelsOf(driftPlot(data, examine(data)));
+    const std::map<Text, Panel> panels = panelsOf(driftPlot(checkReadDataSet(data)));
     EXPECT_TRUE(panels.count("A&amp;B&lt;C"));
     EXPECT_TRUE(panels.count("&#xE9;T&#xE9;"));
     // Control bytes are shown escaped, as in the report.
     const DataSet control =
         readTexts(fixture("control-in-name.dat"), fixture("examples/calconc.dat"));
-    const std::map<Text, Panel> named = panelsOf(driftPlot(control, examine(control)));
+    const std::map<Text, Panel> named = panelsOf(driftPlot(checkReadDataSet(control)));
     EXPECT_TRUE(named.count("CH\\t4"));
     EXPECT_TRUE(named.count("N2\\nO"));
 }

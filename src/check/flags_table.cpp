@@ -44,7 +44,9 @@ Text commaJoined(const std::vector<Text>& codes) {
 
 }  // namespace
 
-Text flagsTable(const DataSet& data, const Findings& findings) {
+Text flagsTable(const CheckReport& report) {
+    const DataSet& data = report.data;
+    const Findings& findings = report.findings;
     Text table = TimeColumnName;
     for (int ch = 0; ch < data.channelCount(); ++ch)
         table += "\t" + columnName(data.run.channels[static_cast<std::size_t>(ch)]);

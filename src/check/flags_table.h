@@ -5,8 +5,7 @@
 
 #include <vector>
 
-#include "check/data_set.h"
-#include "check/findings.h"
+#include "check/check_report.h"
 
 namespace torvel {
 
@@ -14,8 +13,8 @@ namespace torvel {
 // then any of 'mispaired', 'long-gap', 'extrapolated', 'shifted'.
 std::vector<Text> cellCodes(Cell cell, unsigned marks);
 
-// Needs findings of a data set that got through the computation. Lines end with CR LF, as the
+// Needs a report on a data set that got through the computation. Lines end with CR LF, as the
 // table's do.
-Text flagsTable(const DataSet& data, const Findings& findings);
+Text flagsTable(const CheckReport& report);
 
 }  // namespace torvel

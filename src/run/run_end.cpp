@@ -9,8 +9,11 @@ constexpr const char* ModuleName = "TORVEL  ";
 }  // namespace
 
 Text runErrorReport(const RunError& error) {
-    return Text("\r\n") + error.message() + " in module " + ModuleName + " at address " +
-           error.location() + "\r\n";
+    return "\r\n" + runErrorLine(error) + "\r\n";
+}
+
+Text runErrorLine(const RunError& error) {
+    return Text(error.message()) + " in module " + ModuleName + " at address " + error.location();
 }
 
 void promptForKey(Host& host) {

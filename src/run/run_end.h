@@ -35,6 +35,9 @@ struct RunEnd {
 // '<message> in module TORVEL   at address XXXX:XXXX' and a line end.
 Text runErrorReport(const RunError& error);
 
+// That report's line alone: '<message> in module TORVEL   at address XXXX:XXXX'.
+Text runErrorLine(const RunError& error);
+
 // After the report or reports of a run: on an interactive console (standard input and output
 // both terminals), the key prompt and the wait for one key.
 void promptForKey(Host& host);

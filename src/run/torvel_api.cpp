@@ -30,6 +30,7 @@ RunOutcome outcomeOf(Host& host, const std::vector<std::string>& arguments) {
     if (end.error) {
         outcome.errorNumber = end.error->number();
         outcome.errorMessage = end.error->message();
+        outcome.errorReport = runErrorLine(*end.error);
     }
     return outcome;
 }

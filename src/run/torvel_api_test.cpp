@@ -32,6 +32,10 @@ TEST(RunOnContents, ReportsARunErrorAndLeavesTheOutputEmpty) {
     EXPECT_EQ(outcome.status, 1);
     EXPECT_TRUE(fixtures::isReport(outcome.console, "Input past end of file")) << outcome.console;
     EXPECT_EQ(outcome.output, "");
+    // The end names the error, and its report line is the console's, without the line ends.
+    EXPECT_EQ(outcome.errorNumber, 62);
+    EXPECT_EQ(outcome.errorMessage, "Input past end of file");
+    EXPECT_EQ("\r\n" + outcome.errorReport + "\r\n", outcome.console);
 }
 
 TEST(RunOnContents, RunsAreIndependent) {

@@ -112,6 +112,12 @@ describe('file names', () => {
     assert.equal(await page.inputValue('#output-name'), '-r-table.txt');
   });
 
+  test('a long name that torvel takes as it is stands in the report as it is', async () => {
+    await give(page, file('season-2026-day-one.dat', fs.readFileSync(example('results.dat'))),
+               file('calconc.dat', fs.readFileSync(example('calconc.dat'))));
+    assert.match(await page.textContent('#report'), /^torvel-check: season-2026-day-one\.dat and calconc\.dat, as torvel reads them/);
+  });
+
   test('names that meet, ignoring case: both stand as results.dat and calconc.dat', async () => {
     // CALCONC.DAT is plain, the other is not and would stand as calconc.dat.
     await give(page, file('CALCONC.DAT', fs.readFileSync(example('results.dat'))),
@@ -233,7 +239,8 @@ describe('bad input gets a clear message', () => {
 
   test('the two files the other way round', async () => {
     await give(page, example('calconc.dat'), example('results.dat'));
-    assert.match(await page.textContent('#calibration-notes'), /larger than the results file: were the two given the other way round\?/);
+    // The page's notes say what torvel-check finds, not a guess of the page's own.
+    assert.match(await page.textContent('#calibration-notes'), /torvel-check finds the two files given the other way round\. Swap puts them right\./);
     assert.match(await page.textContent('#status'), /exit status 0\): 0 rows/);
     assert.match(await page.textContent('#table-note'), /header line and no rows.*other way round/);
     // torvel-check's finding names the swap.
