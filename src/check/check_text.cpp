@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "textio/words.h"
+
 namespace torvel {
 
 namespace {
@@ -115,6 +117,21 @@ Text differenceText(double value) {
 
 Text countText(long long count, const Text& singular, const Text& plural) {
     return std::to_string(count) + " " + (count == 1 ? singular : plural);
+}
+
+Text referenceDayText(const DataSet& data) {
+    if (data.reads.empty()) return "day 0";
+    Text text = "day " + std::to_string(data.reads.front().referenceDay);
+    for (const RecordRead& read : data.reads)
+        if (read.number > 1 && read.referenceDay != read.referenceDayBefore)
+            text += "; from line " + std::to_string(data.results.lineOf(read.start)) + " on, day " +
+                    std::to_string(read.referenceDay);
+    return text;
+}
+
+Text channelLabel(const DataSet& data, int channel, bool highBytes) {
+    const Text name = trimText(data.channelName(channel));
+    return name.empty() ? "channel " + std::to_string(channel + 1) : shownText(name, highBytes);
 }
 
 }  // namespace torvel

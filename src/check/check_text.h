@@ -1,9 +1,10 @@
-// Text forms shared by the report and the plot of torvel-check.
+// Text forms shared by the report, the plot and the findings of torvel-check.
 #pragma once
 
 #include <vector>
 
 #include "base/text.h"
+#include "check/data_set.h"
 
 namespace torvel {
 
@@ -34,5 +35,13 @@ Text differenceText(double value);
 
 // "1 record", "2 records".
 Text countText(long long count, const Text& singular, const Text& plural);
+
+// The day that torvel counts times from: 'day 200', and where it moves, as it does when a
+// channel's first record is on another day: 'day 200; from line 6 on, day 201'.
+Text referenceDayText(const DataSet& data);
+
+// The name of a channel for messages: its trimmed name with control bytes escaped, or
+// 'channel 3' when that is empty; with highBytes false, bytes from 80h on stay as they are.
+Text channelLabel(const DataSet& data, int channel, bool highBytes = true);
 
 }  // namespace torvel
