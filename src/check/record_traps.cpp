@@ -228,6 +228,7 @@ std::vector<int> examineReads(Examination& ex, const Shift& shift) {
     const bool allRead = !data.failure || data.failure->phase > RunPhase::Records;
     std::vector<int> empty;
     std::vector<int> timeBack;
+    timeBack.reserve(static_cast<std::size_t>(data.channelCount()));
     for (int ch = 0; ch < data.channelCount(); ++ch) {
         if (data.records(ch).empty() && allRead) empty.push_back(ch);
         lintOtherTypes(ex, shift, ch);

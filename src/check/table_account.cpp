@@ -280,6 +280,7 @@ TableAccount accountTable(const DataSet& data, const std::vector<ChannelSummary>
         if (makesRow(j)) table.rows.push_back(static_cast<int>(j));
     const std::size_t count = static_cast<std::size_t>(data.channelCount());
     table.cellCounts.assign(count, std::vector<int>(CellKinds, 0));
+    table.recordMarks.reserve(count);
     for (const ChannelSummary& s : channels)
         table.recordMarks.push_back(recordMarksOf(data, s, shift));
 
@@ -298,6 +299,7 @@ TableAccount accountTable(const DataSet& data, const std::vector<ChannelSummary>
         table.marks.push_back(std::move(rowMarks));
     }
 
+    table.unshown.reserve(count);
     for (const ChannelSummary& s : channels) {
         int lost = 0;
         for (std::size_t j = 0; j < s.standings.size(); ++j)
