@@ -10,7 +10,10 @@ namespace {
 // A line of n comma-separated fields.
 Text fieldsLine(int n) {
     Text line = "1";
-    for (int k = 2; k <= n; ++k) line += "," + std::to_string(k);
+    for (int k = 2; k <= n; ++k) {
+        line += ',';
+        line += std::to_string(k);
+    }
     return line + "\r\n";
 }
 
