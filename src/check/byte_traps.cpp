@@ -1,27 +1,23 @@
+#include "check/byte_traps.h"
+
 #include <algorithm>
 #include <iterator>
 #include <set>
 
 #include "check/check_text.h"
-#include "check/examiner.h"
+#include "textio/text_reader.h"
 
 namespace torvel {
 
-namespace {
-
-constexpr char CtrlZ = '\x1A';
-
-}  // namespace
-
-std::vector<std::size_t> Examiner::loneLineFeeds(const SourceFile& file) const {
+std::vector<std::size_t> loneLineFeeds(const SourceFile& file) {
     std::vector<std::size_t> at;
-    for (std::size_t i = 0; i < file.bytes.size() && file.bytes[i] != CtrlZ; ++i)
-        if (file.bytes[i] == '\n' && (i == 0 || file.bytes[i - 1] != '\r')) at.push_back(i);
+    for (std::size_t i = 0; i < file.bytes.size() && file.bytes[i] != EndOfDataByte; ++i)
+        if (isLoneLineFeed(file.bytes, i)) at.push_back(i);
     return at;
 }
 
-void Examiner::lintResultsLineFeeds() {
-    const std::vector<std::size_t> at = loneLineFeeds(data.results);
+void lintResultsLineFeeds(Examination& ex) {
+    const std::vector<std::size_t> at = loneLineFeeds(ex.data.results);
     if (at.empty()) return;
     Text text =
         "the line ends with LF alone, which ends no line and no field for torvel, so it runs "
@@ -31,11 +27,12 @@ void Examiner::lintResultsLineFeeds() {
             "; " +
             countText(static_cast<long long>(at.size()) - 1, "more line ends", "more lines end") +
             " so";
-    add(Grade::Warning, "lf-line-end", FindingFile::Results, data.results.lineOf(at[0]), 0,
-        text + ".");
+    ex.add(Grade::Warning, "lf-line-end", FindingFile::Results, ex.data.results.lineOf(at[0]), 0,
+           text + ".");
 }
 
-void Examiner::lintCalibrationLineFeeds() {
+void lintCalibrationLineFeeds(Examination& ex) {
+    const DataSet& data = ex.data;
     const std::vector<std::size_t> at = loneLineFeeds(data.calibration);
     std::set<int> reported;
     for (std::size_t offset : at) {
@@ -52,29 +49,29 @@ void Examiner::lintCalibrationLineFeeds() {
             if (!reported.insert(holder->number).second) continue;
             const int first = data.calibration.lineOf(holder->start);
             const int last = data.calibration.lineOf(holder->end - 1);
-            add(Grade::Warning, "lf-line-end", FindingFile::Calibration, line, 0,
-                "the line ends with LF alone, which ends no entry, so lines " +
-                    std::to_string(first) + " to " + std::to_string(last) +
-                    " are read as the one entry " + quotedText(holder->item) + ".");
+            ex.add(Grade::Warning, "lf-line-end", FindingFile::Calibration, line, 0,
+                   "the line ends with LF alone, which ends no entry, so lines " +
+                       std::to_string(first) + " to " + std::to_string(last) +
+                       " are read as the one entry " + quotedText(holder->item) + ".");
         } else if (reported.insert(-1).second) {
-            add(Grade::Warning, "lf-line-end", FindingFile::Calibration, line, 0,
-                "the line ends with LF alone, which ends no entry, so it runs into the next "
-                "line.");
+            ex.add(Grade::Warning, "lf-line-end", FindingFile::Calibration, line, 0,
+                   "the line ends with LF alone, which ends no entry, so it runs into the next "
+                   "line.");
         }
     }
 }
 
-void Examiner::lintCtrlZ(const SourceFile& file, FindingFile which) {
-    const std::size_t at = file.bytes.find(CtrlZ);
+void lintCtrlZ(Examination& ex, const SourceFile& file, FindingFile which) {
+    const std::size_t at = file.bytes.find(EndOfDataByte);
     if (at == Text::npos || at + 1 == file.bytes.size()) return;
-    add(Grade::Warning, "ctrl-z", which, file.lineOf(at), 0,
-        "a Ctrl-Z ends the data for torvel, so the " +
-            countText(static_cast<long long>(file.bytes.size() - at - 1), "byte", "bytes") +
-            " after it are never read.");
+    ex.add(Grade::Warning, "ctrl-z", which, file.lineOf(at), 0,
+           "a Ctrl-Z ends the data for torvel, so the " +
+               countText(static_cast<long long>(file.bytes.size() - at - 1), "byte", "bytes") +
+               " after it are never read.");
 }
 
-std::vector<Examiner::Line> Examiner::linesOf(const SourceFile& file) const {
-    std::vector<Line> lines;
+std::vector<SourceLine> linesOf(const SourceFile& file) {
+    std::vector<SourceLine> lines;
     const Text& b = file.bytes;
     for (std::size_t k = 0; k < file.lineStarts.size(); ++k) {
         const std::size_t start = file.lineStarts[k];
@@ -89,25 +86,26 @@ std::vector<Examiner::Line> Examiner::linesOf(const SourceFile& file) const {
     return lines;
 }
 
-bool Examiner::allBlank(const Text& b, std::size_t from, std::size_t to) const {
+bool allBlank(const Text& b, std::size_t from, std::size_t to) {
     for (std::size_t i = from; i < to && i < b.size(); ++i)
         if (b[i] != ' ') return false;
     return true;
 }
 
-void Examiner::lintEmptyLines() {
+EmptyLines lintEmptyLines(Examination& ex) {
+    const DataSet& data = ex.data;
     const Text& b = data.results.bytes;
     const std::size_t from = data.results.headerEnd;
-    const std::size_t dataEnd = std::min(b.find(CtrlZ), b.size());
+    const std::size_t dataEnd = std::min(b.find(EndOfDataByte), b.size());
     // Behind the last byte that is no blank and no line end, only empty lines follow.
     std::size_t lastContent = dataEnd;
     while (lastContent > from &&
            (b[lastContent - 1] == ' ' || b[lastContent - 1] == '\r' || b[lastContent - 1] == '\n'))
         --lastContent;
-    std::vector<const Line*> among;
-    const Line* trailing = nullptr;
-    const std::vector<Line> lines = linesOf(data.results);
-    for (const Line& line : lines) {
+    std::vector<const SourceLine*> among;
+    const SourceLine* trailing = nullptr;
+    const std::vector<SourceLine> lines = linesOf(data.results);
+    for (const SourceLine& line : lines) {
         if (line.start < from || line.start >= dataEnd || line.loneLineFeed) continue;
         if (!allBlank(b, line.start, line.contentEnd)) continue;
         if (line.start >= lastContent) {
@@ -116,34 +114,31 @@ void Examiner::lintEmptyLines() {
             among.push_back(&line);
         }
     }
-    if (!among.empty()) {
-        const int line = data.results.lineOf(among[0]->start);
-        const auto first =
-            std::lower_bound(data.reads.begin(), data.reads.end(), among[0]->start,
-                             [](const RecordRead& read, std::size_t o) { return read.start < o; });
-        const int number =
-            first != data.reads.end() ? first->number : static_cast<int>(data.reads.size()) + 1;
-        if (number < shiftedFrom) {
-            shiftedFrom = number;
-            shiftLine = line;
-        }
-        Text text =
-            "an empty line among the records is read as a field of value 0, so every later "
-            "field of the file shifts by one place";
-        if (among.size() > 1)
-            text += "; " + countText(static_cast<long long>(among.size()) - 1,
-                                     "more empty line follows", "more empty lines follow");
-        add(Grade::Warning, "empty-line", FindingFile::Results, line, 0, text + ".");
-    }
-    // It always makes torvel fail: the run-time error names it as its cause.
-    if (trailing != nullptr) trailingEmptyLine = data.results.lineOf(trailing->start);
+    EmptyLines found;
+    if (trailing != nullptr) found.trailingLine = data.results.lineOf(trailing->start);
+    if (among.empty()) return found;
+    const int line = data.results.lineOf(among[0]->start);
+    const auto first =
+        std::lower_bound(data.reads.begin(), data.reads.end(), among[0]->start,
+                         [](const RecordRead& read, std::size_t o) { return read.start < o; });
+    const int number =
+        first != data.reads.end() ? first->number : static_cast<int>(data.reads.size()) + 1;
+    found.shift = {number, line};
+    Text text =
+        "an empty line among the records is read as a field of value 0, so every later "
+        "field of the file shifts by one place";
+    if (among.size() > 1)
+        text += "; " + countText(static_cast<long long>(among.size()) - 1,
+                                 "more empty line follows", "more empty lines follow");
+    ex.add(Grade::Warning, "empty-line", FindingFile::Results, line, 0, text + ".");
+    return found;
 }
 
-void Examiner::lintTabs() {
-    const Text& b = data.results.bytes;
+void lintTabs(Examination& ex) {
+    const Text& b = ex.data.results.bytes;
     std::vector<int> lines;
     const auto separates = [](char c) { return c == ',' || c == '\r' || c == '\n'; };
-    for (std::size_t i = data.results.headerEnd; i < b.size() && b[i] != CtrlZ; ++i) {
+    for (std::size_t i = ex.data.results.headerEnd; i < b.size() && b[i] != EndOfDataByte; ++i) {
         if (b[i] != '\t') continue;
         std::size_t last = i;
         while (last + 1 < b.size() && b[last + 1] == '\t') ++last;
@@ -152,7 +147,7 @@ void Examiner::lintTabs() {
         const bool nextToBlank =
             (i > 0 && b[i - 1] == ' ') || (last + 1 < b.size() && b[last + 1] == ' ');
         if (nextToBlank || (!startOfField && !endOfField)) {
-            const int line = data.results.lineOf(i);
+            const int line = ex.data.results.lineOf(i);
             if (lines.empty() || lines.back() != line) lines.push_back(line);
         }
         i = last;
@@ -166,18 +161,16 @@ void Examiner::lintTabs() {
                 countText(static_cast<long long>(lines.size()) - 1, "more line holds",
                           "more lines hold") +
                 " such a TAB";
-    add(Grade::Warning, "tab-in-record", FindingFile::Results, lines[0], 0, text + ".");
+    ex.add(Grade::Warning, "tab-in-record", FindingFile::Results, lines[0], 0, text + ".");
 }
 
-void Examiner::lintCalibrationEnd() {
-    const std::vector<Line> lines = linesOf(data.calibration);
-    if (lines.empty()) return;
-    const Line& last = lines.back();
-    const Text& b = data.calibration.bytes;
-    // It always makes torvel fail: the run-time error names it as its cause.
-    if (last.end == last.contentEnd && last.contentEnd > last.start &&
-        allBlank(b, last.start, last.contentEnd))
-        trailingBlanksLine = data.calibration.lineOf(last.start);
+int trailingBlanksLine(const SourceFile& calibration) {
+    const std::vector<SourceLine> lines = linesOf(calibration);
+    if (lines.empty()) return 0;
+    const SourceLine& last = lines.back();
+    const bool blanks = last.end == last.contentEnd && last.contentEnd > last.start &&
+                        allBlank(calibration.bytes, last.start, last.contentEnd);
+    return blanks ? calibration.lineOf(last.start) : 0;
 }
 
 }  // namespace torvel

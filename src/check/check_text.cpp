@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "run/run_end.h"
+#include "textio/words.h"
 
 namespace torvel {
 
@@ -152,6 +153,21 @@ Text wrapText(const Text& text, std::size_t width, const Text& indent) {
         at = end + 1;
     }
     return out;
+}
+
+Text referenceDayText(const DataSet& data) {
+    if (data.reads.empty()) return "day 0";
+    Text text = "day " + std::to_string(data.reads.front().referenceDay);
+    for (const RecordRead& read : data.reads)
+        if (read.number > 1 && read.referenceDay != read.referenceDayBefore)
+            text += "; from line " + std::to_string(data.results.lineOf(read.start)) + " on, day " +
+                    std::to_string(read.referenceDay);
+    return text;
+}
+
+Text channelLabel(const DataSet& data, int channel, bool highBytes) {
+    const Text name = trimText(data.channelName(channel));
+    return name.empty() ? "channel " + std::to_string(channel + 1) : shownText(name, highBytes);
 }
 
 }  // namespace torvel

@@ -47,4 +47,12 @@ Text positionText(const SourceFile& file, std::size_t offset);
 // Breaks text into lines of at most width characters at blanks; later lines get the indent.
 Text wrapText(const Text& text, std::size_t width, const Text& indent);
 
+// The day that torvel counts times from: 'day 200', and where it moves, as it does when a
+// channel's first record is on another day: 'day 200; from line 6 on, day 201'.
+Text referenceDayText(const DataSet& data);
+
+// The name of a channel for messages: its trimmed name with control bytes escaped, or
+// 'channel 3' when that is empty; with highBytes false, bytes from 80h on stay as they are.
+Text channelLabel(const DataSet& data, int channel, bool highBytes = true);
+
 }  // namespace torvel

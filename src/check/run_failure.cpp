@@ -1,26 +1,18 @@
-// The run-time error that would stop torvel: where, with torvel's own report, and why.
-#include <utility>
+#include "check/run_failure.h"
 
-#include "check/check_report.h"
 #include "check/check_text.h"
-#include "check/examiner.h"
+#include "measurement/results_reader.h"
+#include "measurement/run.h"
 #include "run/run_end.h"
 
 namespace torvel {
 
 namespace {
 
-// What the fields of a results record mean; the others are read but not used.
 Text fieldText(int field) {
-    static constexpr std::pair<int, const char*> Meanings[] = {
-        {3, "the channel number"}, {8, "the signal"},      {10, "the record type"},
-        {11, "the seconds"},       {12, "the day number"}, {15, "the temperature"},
-        {16, "the pressure"},
-    };
-    const char* meaning = "read but not used";
-    for (const auto& [number, text] : Meanings)
-        if (number == field) meaning = text;
-    return "field " + std::to_string(field) + " (" + meaning + ")";
+    const char* meaning = recordField(field).meaning;
+    return "field " + std::to_string(field) + " (" +
+           (meaning != nullptr ? meaning : "read but not used") + ")";
 }
 
 Text openCause(const ReadFailure& failure) {
@@ -81,130 +73,161 @@ Text readCause(int number) {
     }
 }
 
+// The failure and the file it met, for the explanation of one phase; each sets the finding's
+// code, place and text up to torvel's report, and what follows the cause in after, and returns
+// the cause, or nothing when none is known.
+struct Failure {
+    const DataSet& data;
+    const ReadFailure& failure;
+    const SourceFile& file;
+    Text name;   // the file's, shown
+    int number;  // the RunError's
+
+    Text at() const { return positionText(file, failure.offset); }
+};
+
+Text explainOpen(const Failure& x, Finding& f) {
+    f.code = x.number == ErrBadFileName ? "bad-file-name" : "cannot-open";
+    f.text = "torvel cannot open " + x.name + ":";
+    f.after = "so it reads nothing and writes no table.";
+    return openCause(x.failure);
+}
+
+Text explainHeader(const Failure& x, Finding& f) {
+    f.code = "stops-in-header";
+    f.line = 1;
+    f.text = "torvel stops reading " + x.name + " at " + x.at() +
+             ", in its header (lines 1 and 2), with";
+    static_assert(MaxChannels == 6, "the cause names the number of channels in a word");
+    if (x.number == ErrInputPastEnd)
+        return x.file.bytes.empty() ? "the file is empty" : "the file ends before line 2";
+    if (x.number == ErrSubscriptOutOfRange) return "line 1 names more than six channels";
+    return readCause(x.number);
+}
+
+Text recordCause(const Failure& x, const FailureClues& clues, int line, int record) {
+    const ReadFailure& failure = x.failure;
+    if (x.number == ErrInputPastEnd && clues.trailingEmptyLine != 0 &&
+        line >= clues.trailingEmptyLine)
+        return "the empty line after the last record (line " +
+               std::to_string(clues.trailingEmptyLine) +
+               ") makes torvel begin one more record, which the file ends inside of";
+    if (clues.shift.covers(record))
+        return "the fields have shifted since line " + std::to_string(clues.shift.line) +
+               " (see the warning there), so this field is read from another's text";
+    if (x.number == ErrSubscriptOutOfRange)
+        return "its channel number is not one of 1 to " + std::to_string(MaxChannels) +
+               ", or its channel holds its " + std::to_string(MaxRecordsPerChannel) +
+               " records already";
+    Text cause = readCause(x.number);
+    if (x.number == ErrInputPastEnd && failure.field > 0)
+        cause += ", after " + std::to_string(failure.field - 1) + " of its " +
+                 std::to_string(RecordFields) + " fields";
+    return cause;
+}
+
+Text explainRecord(const Failure& x, const FailureClues& clues, Finding& f) {
+    const ReadFailure& failure = x.failure;
+    f.code = "stops-in-record";
+    const int record = static_cast<int>(x.data.reads.size()) + 1;
+    f.line = x.file.lineOf(failure.begun);
+    f.record = record;
+    f.text = "torvel stops reading " + x.name + " at " + x.at() + ", in " +
+             (failure.field > 0 ? fieldText(failure.field) + " of record " : Text("record ")) +
+             std::to_string(record) + " (begun on line " + std::to_string(f.line) + ")" +
+             (failure.field > 0 ? "" : ", after its " + std::to_string(RecordFields) + " fields") +
+             ", with";
+    f.after = "so it writes no table. Read until then: " +
+              countText(x.data.channelCount(), "channel", "channels") + ", " +
+              countText(static_cast<long long>(x.data.reads.size()), "record", "records") + ".";
+    return recordCause(x, clues, f.line, record);
+}
+
+Text explainEntry(const Failure& x, const FailureClues& clues, Finding& f) {
+    f.code = "stops-in-entry";
+    f.line = x.file.lineOf(x.failure.begun);
+    f.text = "torvel stops reading " + x.name + " at " + x.at() + ", in entry " +
+             std::to_string(x.data.entries.size() + 1) + " (begun on line " +
+             std::to_string(f.line) + "), with";
+    if (x.number == ErrInputPastEnd && clues.trailingBlanksLine != 0)
+        return "the blanks after the last line end (line " +
+               std::to_string(clues.trailingBlanksLine) +
+               ") make torvel read one more entry, which finds only the end of the file";
+    if (x.number == ErrOverflow) return "its value is too large for single precision";
+    return readCause(x.number);
+}
+
+Text explainCompute(const Failure& x, Finding& f) {
+    const ReadFailure& failure = x.failure;
+    f.code = "stops-computing";
+    if (failure.channel < 0) {
+        f.text = "torvel stops computing the concentrations with";
+        return "";
+    }
+    const RecordRead* read = x.data.readOf(failure.channel, failure.index);
+    const RecordRead* previous = x.data.readOf(failure.channel, failure.previous);
+    const RecordRead* next = x.data.readOf(failure.channel, failure.next);
+    f.line = x.file.lineOf(read->start);
+    f.record = read->number;
+    f.channels = {failure.channel};
+    f.text = "torvel stops computing the concentrations at the " +
+             channelLabel(x.data, failure.channel) + " record on " + x.name + " line " +
+             std::to_string(f.line) + " (record " + std::to_string(read->number) +
+             "), between its references on lines " +
+             std::to_string(x.file.lineOf(previous->start)) + " and " +
+             std::to_string(x.file.lineOf(next->start)) + ", with";
+    const std::vector<Measurement>& records = x.data.records(failure.channel);
+    const Measurement& p = records[static_cast<std::size_t>(failure.previous)];
+    const Measurement& n = records[static_cast<std::size_t>(failure.next)];
+    const Measurement& m = records[static_cast<std::size_t>(failure.index)];
+    if (p.timeSec == n.timeSec)
+        return "its two references have the same time, " + clockText(p.timeSec);
+    if (m.refSignal == 0 && (x.number == ErrDivisionByZero || m.signal == 0))
+        return "the reference signal interpolated at its time is 0";
+    if (m.pressure == 0 && m.refSignal != 0) return "its pressure is 0";
+    if (m.refTemperatureK == 0 && m.refPressure != 0)
+        return "the reference temperature interpolated at its time is 0 K";
+    return "a value is too large for single precision";
+}
+
 }  // namespace
 
-void Examiner::explainFailure() {
+Finding explainFailure(const DataSet& data, const FailureClues& clues) {
     const ReadFailure& failure = *data.failure;
     const bool calibrationFile =
         failure.phase == RunPhase::OpenCalibration || failure.phase == RunPhase::Calibration;
     const SourceFile& file = calibrationFile ? data.calibration : data.results;
-    const Text name = shownText(file.name);
-    const int number = failure.error.number();
+    const Failure x{data, failure, file, shownText(file.name), failure.error.number()};
     Finding f;
     f.grade = Grade::Error;
     f.file = calibrationFile ? FindingFile::Calibration : FindingFile::Results;
     f.torvelReport = torvelErrorLine(failure.error);
+    f.after = "so it writes no table.";
     Text cause;
-    Text after = "so it writes no table.";
     switch (failure.phase) {
         case RunPhase::OpenResults:
         case RunPhase::OpenCalibration:
-            f.code = number == ErrBadFileName ? "bad-file-name" : "cannot-open";
-            f.text = "torvel cannot open " + name + ":";
-            cause = openCause(failure);
-            after = "so it reads nothing and writes no table.";
+            cause = explainOpen(x, f);
             break;
         case RunPhase::Header:
-            f.code = "stops-in-header";
-            f.line = 1;
-            f.text = "torvel stops reading " + name + " at " + positionText(file, failure.offset) +
-                     ", in its header (lines 1 and 2), with";
-            if (number == ErrInputPastEnd)
-                cause = file.bytes.empty() ? "the file is empty" : "the file ends before line 2";
-            else if (number == ErrSubscriptOutOfRange)
-                cause = "line 1 names more than six channels";
-            else
-                cause = readCause(number);
+            cause = explainHeader(x, f);
             break;
-        case RunPhase::Records: {
-            f.code = "stops-in-record";
-            const int record = static_cast<int>(data.reads.size()) + 1;
-            f.line = file.lineOf(failure.begun);
-            f.record = record;
-            f.text =
-                "torvel stops reading " + name + " at " + positionText(file, failure.offset) +
-                ", in " +
-                (failure.field > 0 ? fieldText(failure.field) + " of record " : Text("record ")) +
-                std::to_string(record) + " (begun on line " + std::to_string(f.line) + ")" +
-                (failure.field > 0 ? "" : ", after its 16 fields") + ", with";
-            if (number == ErrInputPastEnd && trailingEmptyLine != 0 &&
-                f.line >= trailingEmptyLine) {
-                cause = "the empty line after the last record (line " +
-                        std::to_string(trailingEmptyLine) +
-                        ") makes torvel begin one more record, which the file ends inside of";
-            } else if (record >= shiftedFrom) {
-                cause = "the fields have shifted since line " + std::to_string(shiftLine) +
-                        " (see the warning there), so this field is read from another's text";
-            } else if (number == ErrSubscriptOutOfRange) {
-                cause =
-                    "its channel number is not one of 1 to 6, or its channel holds its 201 "
-                    "records already";
-            } else {
-                cause = readCause(number);
-                if (number == ErrInputPastEnd && failure.field > 0)
-                    cause += ", after " + std::to_string(failure.field - 1) + " of its 16 fields";
-            }
-            after = "so it writes no table. Read until then: " +
-                    countText(data.channelCount(), "channel", "channels") + ", " +
-                    countText(static_cast<long long>(data.reads.size()), "record", "records") + ".";
+        case RunPhase::Records:
+            cause = explainRecord(x, clues, f);
             break;
-        }
         case RunPhase::Calibration:
-            f.code = "stops-in-entry";
-            f.line = file.lineOf(failure.begun);
-            f.text = "torvel stops reading " + name + " at " + positionText(file, failure.offset) +
-                     ", in entry " + std::to_string(data.entries.size() + 1) + " (begun on line " +
-                     std::to_string(f.line) + "), with";
-            if (number == ErrInputPastEnd && trailingBlanksLine != 0)
-                cause = "the blanks after the last line end (line " +
-                        std::to_string(trailingBlanksLine) +
-                        ") make torvel read one more entry, which finds only the end of the file";
-            else if (number == ErrOverflow)
-                cause = "its value is too large for single precision";
-            else
-                cause = readCause(number);
+            cause = explainEntry(x, clues, f);
             break;
-        case RunPhase::Compute: {
-            f.code = "stops-computing";
-            if (failure.channel < 0) {
-                f.text = "torvel stops computing the concentrations with";
-                break;
-            }
-            const RecordRead* read = data.readOf(failure.channel, failure.index);
-            const RecordRead* previous = data.readOf(failure.channel, failure.previous);
-            const RecordRead* next = data.readOf(failure.channel, failure.next);
-            f.line = file.lineOf(read->start);
-            f.record = read->number;
-            f.channels = {failure.channel};
-            f.text = "torvel stops computing the concentrations at the " + label(failure.channel) +
-                     " record on " + name + " line " + std::to_string(f.line) + " (record " +
-                     std::to_string(read->number) + "), between its references on lines " +
-                     std::to_string(file.lineOf(previous->start)) + " and " +
-                     std::to_string(file.lineOf(next->start)) + ", with";
-            const std::vector<Measurement>& records = data.records(failure.channel);
-            const Measurement& p = records[static_cast<std::size_t>(failure.previous)];
-            const Measurement& n = records[static_cast<std::size_t>(failure.next)];
-            const Measurement& m = records[static_cast<std::size_t>(failure.index)];
-            if (p.timeSec == n.timeSec)
-                cause = "its two references have the same time, " + clockText(p.timeSec);
-            else if (m.refSignal == 0 && (number == ErrDivisionByZero || m.signal == 0))
-                cause = "the reference signal interpolated at its time is 0";
-            else if (m.pressure == 0 && m.refSignal != 0)
-                cause = "its pressure is 0";
-            else if (m.refTemperatureK == 0 && m.refPressure != 0)
-                cause = "the reference temperature interpolated at its time is 0 K";
-            else
-                cause = "a value is too large for single precision";
+        case RunPhase::Compute:
+            cause = explainCompute(x, f);
             break;
-        }
         case RunPhase::OpenOutput:  // a dry run has no output
         case RunPhase::Write:
         case RunPhase::Close:
             break;
     }
-    if (!cause.empty()) after = "since " + cause + "; " + after;
-    f.after = after;
-    findings.list.push_back(std::move(f));
+    if (!cause.empty()) f.after = "since " + cause + "; " + f.after;
+    return f;
 }
 
 }  // namespace torvel

@@ -29,23 +29,40 @@ Text readChannelHeader(Run& run, TextReader& reader) {
     return header;
 }
 
+namespace {
+
+// Reads field Field of a record in the form the table gives it; inline, as the reads are.
+template <int Field>
+[[gnu::always_inline]] inline auto readField(TextReader& reader) {
+    constexpr FieldForm form = recordField(Field).form;
+    if constexpr (form == FieldForm::Integer16)
+        return reader.readInt16();
+    else if constexpr (form == FieldForm::Integer32)
+        return reader.readInt32();
+    else
+        return reader.readSingle();
+}
+
+}  // namespace
+
 RecordPlace readResultsRecord(Run& run, TextReader& reader) {
-    reader.readInt16();
-    reader.readInt16();
-    const Int16 channelNumber = reader.readInt16();
-    reader.readInt16();
-    reader.readSingle();
-    reader.readSingle();
-    reader.readSingle();
-    const float signal = reader.readSingle();
-    reader.readSingle();
-    const Int16 recordType = reader.readInt16();
-    const Int32 seconds = reader.readInt32();
-    const Int16 day = reader.readInt16();
-    reader.readInt16();
-    reader.readInt16();
-    const float celsius = reader.readSingle();
-    const float pressure = reader.readSingle();
+    readField<1>(reader);
+    readField<2>(reader);
+    const auto channelNumber = readField<3>(reader);
+    readField<4>(reader);
+    readField<5>(reader);
+    readField<6>(reader);
+    readField<7>(reader);
+    const auto signal = readField<8>(reader);
+    readField<9>(reader);
+    const auto recordType = readField<10>(reader);
+    const auto seconds = readField<11>(reader);
+    const auto day = readField<12>(reader);
+    readField<13>(reader);
+    readField<14>(reader);
+    const auto celsius = readField<15>(reader);
+    const auto pressure = readField<16>(reader);
+    static_assert(RecordFields == 16, "every field of a record is read, in order");
 
     const RecordPlace place = run.addRecord(channelNumber - 1);
     const float temperatureK =

@@ -31,6 +31,39 @@ Text readChannelHeader(Run& run, TextReader& reader);
 // The fields of a record.
 inline constexpr int RecordFields = 16;
 
+// How a field is read: the number conversion it goes through, with that conversion's faults.
+enum class FieldForm { Integer16, Integer32, Single };
+
+struct RecordField {
+    FieldForm form;
+    const char* meaning;  // what the record takes it for; nullptr when it is read and dropped
+};
+
+// The fields of a record in the order of the file, from field 1.
+inline constexpr RecordField RecordFieldTable[RecordFields] = {
+    {FieldForm::Integer16, nullptr},
+    {FieldForm::Integer16, nullptr},
+    {FieldForm::Integer16, "the channel number"},
+    {FieldForm::Integer16, nullptr},
+    {FieldForm::Single, nullptr},
+    {FieldForm::Single, nullptr},
+    {FieldForm::Single, nullptr},
+    {FieldForm::Single, "the signal"},
+    {FieldForm::Single, nullptr},
+    {FieldForm::Integer16, "the record type"},
+    {FieldForm::Integer32, "the seconds"},
+    {FieldForm::Integer16, "the day number"},
+    {FieldForm::Integer16, nullptr},
+    {FieldForm::Integer16, nullptr},
+    {FieldForm::Single, "the temperature"},
+    {FieldForm::Single, "the pressure"},
+};
+
+// The field of a results record, from 1, as the table has it.
+constexpr const RecordField& recordField(int field) {
+    return RecordFieldTable[field - 1];
+}
+
 // Reads the next 16 fields and appends the record; nothing is stored unless all 16 were read.
 // Returns where the record was stored.
 RecordPlace readResultsRecord(Run& run, TextReader& reader);

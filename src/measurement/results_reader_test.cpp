@@ -299,6 +299,45 @@ TEST_F(ResultsReaderRecords, TheLineEndAfterTheLastRecordEndsTheFile) {
     EXPECT_EQ(run_->recordCount(0), 1);
 }
 
+// The field table says what each field is to the run: a field it gives a meaning changes
+// exactly that part of the run when its value changes, and a field it gives none changes nothing.
+TEST_F(ResultsReaderRecords, TheFieldTableNamesWhatEachFieldSets) {
+    struct Kept {
+        const char* part;
+        bool differs;
+    };
+    // What a run holds after one record in which field `changed` (0 for none) is one more.
+    const auto readWith = [&](int changed) {
+        std::string line;
+        for (int field = 1; field <= RecordFields; ++field) {
+            // The channel number 1 and the record type 1, the others their own field number.
+            const int value = (field == 3 || field == 10 ? 1 : field) + (field == changed ? 1 : 0);
+            line += std::to_string(value) + (field < RecordFields ? "," : "\r\n");
+        }
+        startOver();
+        EXPECT_EQ(readResults(Header + line), 0) << line;
+        const int channel = run_->recordCount(0) == 1 ? 0 : 1;
+        return std::pair{channel, run_->recordAt(channel, 0)};
+    };
+    const auto [channel, m] = readWith(0);
+    for (int field = 1; field <= RecordFields; ++field) {
+        SCOPED_TRACE(field);
+        const auto [otherChannel, o] = readWith(field);
+        const Kept parts[] = {
+            {"the channel number", otherChannel != channel},
+            {"the signal", o.signal != m.signal},
+            {"the record type", o.recordType != m.recordType},
+            {"the seconds", o.timeSec != m.timeSec},
+            {"the day number", run_->referenceDay != 12},
+            {"the temperature", o.temperatureK != m.temperatureK},
+            {"the pressure", o.pressure != m.pressure},
+        };
+        const char* meaning = recordField(field).meaning;
+        for (const Kept& part : parts)
+            EXPECT_EQ(part.differs, meaning != nullptr && Text(meaning) == part.part) << part.part;
+    }
+}
+
 // What the tables cannot hold ends the run after the record's 16 fields, with nothing stored;
 // the numbers the reader read whole tell where a failure met the record (0: all 16 were read).
 TEST_F(ResultsReaderRecords, ARecordThatFailsStoresNothing) {

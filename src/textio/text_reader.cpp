@@ -100,14 +100,14 @@ int TextReader::nextByteSlow() {
     }
     int c = static_cast<unsigned char>(buffer_[position_]);
     // The Ctrl-Z and all behind it are never delivered.
-    if (c == CtrlZ && !device_) return endOfData();
+    if (c == EndOfDataByte && !device_) return endOfData();
     ++position_;
     return c;
 }
 
 void TextReader::lineEndRule() {
     int c = nextByte();
-    if (c != '\n' && c != EndOfData) stepBack();
+    if (c != LineFeedByte && c != EndOfData) stepBack();
 }
 
 void TextReader::delimiterRule(Budget& budget) {

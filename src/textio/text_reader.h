@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 #include "base/text.h"
 #include "host/host.h"
@@ -30,6 +31,18 @@ namespace torvel {
 inline constexpr std::size_t MaxTextLength = std::size_t{64} << 20;
 // How much a reader asks of the system at a time: a whole data set in one or two reads.
 inline constexpr std::size_t ReadBlockSize = std::size_t{64} << 10;
+
+// The Ctrl-Z: the data of a file end at it, and nothing behind it is read.
+inline constexpr char EndOfDataByte = 0x1A;
+
+// Only a CR ends a line or a field; an LF right behind it belongs to that line end. An LF
+// anywhere else ends nothing: a line keeps it, a field drops it.
+inline constexpr char LineEndByte = '\r';
+inline constexpr char LineFeedByte = '\n';
+// Whether the byte at offset at of bytes is an LF that ends nothing, one behind no CR.
+constexpr bool isLoneLineFeed(std::string_view bytes, std::size_t at) {
+    return bytes[at] == LineFeedByte && (at == 0 || bytes[at - 1] != LineEndByte);
+}
 
 class TextReader {
 public:
@@ -97,7 +110,6 @@ public:
 private:
     enum class Column { Numeric, UnquotedText, QuotedText, Line };
     static constexpr int EndOfData = -1;
-    static constexpr int CtrlZ = 0x1A;
 
     // The bytes one read may still skip, drop or keep.
     struct Budget {
@@ -125,7 +137,7 @@ private:
     int nextByte() {
         if (position_ < filled_) {
             const int c = static_cast<unsigned char>(buffer_[position_]);
-            if (c != CtrlZ || device_) {
+            if (c != EndOfDataByte || device_) {
                 ++position_;
                 return c;
             }

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "host/memory_host.h"
-#include "textio/one_file_host_testing.h"
 #include "base/run_error.h"
 #include "base/run_error_testing.h"
+#include "host/memory_host.h"
+#include "textio/one_file_host_testing.h"
 
 namespace torvel {
 namespace {
@@ -142,6 +142,30 @@ TEST(TextReaderLines, EndAtCrOnlyAndKeepEverythingElse) {
     });
 }
 
+// The LFs that isLoneLineFeed names, offsets counted by hand, are those that the reader keeps
+// in a line; the others belong to a CR's line end.
+TEST(TextReaderLines, ALoneLineFeedIsOneBehindNoCr) {
+    const struct {
+        std::string bytes;
+        std::vector<std::size_t> lone;
+        std::string ops;
+        std::string lines;
+    } cases[] = {
+        {"ab\ncd\r\nef", {2}, "LLE", "[ab<LF>cd] [ef] end"},
+        {"\nx\r\n", {0}, "LE", "[<LF>x] end"},
+        {"a\r\n\nb\r\n", {3}, "LLE", "[a] [<LF>b] end"},
+        {"a\r\0\nb"s, {3}, "LLE", "[a] [<LF>b] end"},
+        {"a\r\n", {}, "LE", "[a] end"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::size_t> lone;
+        for (std::size_t at = 0; at < c.bytes.size(); ++at)
+            if (isLoneLineFeed(c.bytes, at)) lone.push_back(at);
+        EXPECT_EQ(lone, c.lone) << show(c.bytes);
+        EXPECT_EQ(joined(traceOf(c.bytes, c.ops)), c.lines) << show(c.bytes);
+    }
+}
+
 TEST(TextReaderLines, ReadAfterFieldsGivesTheRestOfTheLine) {
     checkCases({
         {"12,ab, c\r\nnext\r\n", "SLLE", "12 [ab, c] [next] end"},
@@ -158,7 +182,7 @@ TEST(TextReaderNul, SeparatesACrFromTheLfBeforeIt) {
         {"12\n\0\r34\r\n"s, "IIE", "12 34 end"},
         {"a\n\0\rb\r\n"s, "LLE", "[a<LF>] [b] end"},
         {"a\n\0\rb\r\n"s, "TTE", "[a] [b] end"},
-        {"a\n\rb\r\n"s, "LE", "[a<LF><CR>b] end"},  // without the NUL the CR is kept
+        {"a\n\rb\r\n"s, "LE", "[a<LF><CR>b] end"},          // without the NUL the CR is kept
         {"\"a\n\0\rb\",\r\n"s, "TE", "[a<LF><CR>b] more"},  // a quoted text keeps every CR
         {"a\0\rb"s, "LL", "[a] [b]"},
     });

@@ -1,0 +1,73 @@
+#include "check/entry_traps.h"
+
+#include <gtest/gtest.h>
+
+#include "check/examination_testing.h"
+
+namespace torvel {
+namespace {
+
+// A line of n comma-separated fields.
+Text fieldsLine(int n) {
+    Text line = "1";
+    for (int k = 2; k <= n; ++k) {
+        line += ',';
+        line += std::to_string(k);
+    }
+    return line + "\r\n";
+}
+
+// Swapped files: the first holds no record, and a line of the second holds a record's 16 fields.
+TEST(EntryTraps, FilesLookSwappedWhenTheSecondHoldsRecordLines) {
+    const Text noRecords = "CO2;CH4\r\ncolumns\r\n";
+    const Text records = resultsText(twoChannelCycles());
+    const struct {
+        const char* what;
+        Text results;
+        Text calibration;
+        bool swapped;
+    } cases[] = {
+        {"as named", records, TwoChannelCalibration, false},
+        {"swapped", TwoChannelCalibration, records, true},
+        {"16 fields a line", noRecords, "CO2 400\r\n" + fieldsLine(16), true},
+        {"15 fields a line", noRecords, "CO2 400\r\n" + fieldsLine(15), false},
+        {"records read", records, fieldsLine(16), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Examined examined(c.results, c.calibration);
+        EXPECT_EQ(lookForSwappedFiles(examined.ex), c.swapped);
+        EXPECT_EQ(examined.codes(),
+                  c.swapped ? std::vector<Text>{"files-swapped"} : std::vector<Text>{});
+    }
+}
+
+// The entry that gives each channel its value, entries counted from 1 by hand (a comma ends an
+// entry); what the header's findings explain is not told again.
+TEST(EntryTraps, EntriesGiveEachChannelTheEntryThatCalibratesIt) {
+    const struct {
+        Text calibration;
+        Explained explained;
+        std::vector<int> calibratedBy;
+        std::vector<Text> codes;
+    } cases[] = {
+        {TwoChannelCalibration, {}, {1, 2}, {}},
+        {TwoChannelCalibration + "co2 401\r\n", {}, {3, 2}, {"named-again"}},
+        {"CH4 1.9\r\n", {}, {0, 1}, {"uncalibrated-channel"}},
+        {"CO2 400\r\nCH4 1,9021\r\n", {}, {1, 2}, {"decimal-comma"}},
+        {"CO2, 400\r\nCH4 1.9\r\n", {}, {0, 3}, {"comma-separator", "uncalibrated-channel"}},
+        {"CO2 0\r\nCH4 1.9\r\n", {}, {1, 2}, {"zero-value"}},
+        {"CO2 400\r\nN2O 1\r\n", {}, {1, 0}, {"unmatched-entry", "uncalibrated-channel"}},
+        {"CO2 400\r\nN2O 1\r\n", {{2}, {}}, {1, 0}, {"uncalibrated-channel"}},
+        {"CO2 400\r\nN2O 1\r\n", {{2}, {1}}, {1, 0}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(shownText(c.calibration));
+        Examined examined(resultsText(twoChannelCycles()), c.calibration);
+        EXPECT_EQ(examineEntries(examined.ex, c.explained), c.calibratedBy);
+        EXPECT_EQ(examined.codes(), c.codes);
+    }
+}
+
+}  // namespace
+}  // namespace torvel
