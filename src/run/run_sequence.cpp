@@ -1,5 +1,7 @@
 #include "run/run_sequence.h"
 
+#include <utility>
+
 #include "calibration/calibration_reader.h"
 #include "calibration/drift_correction.h"
 #include "measurement/results_reader.h"
@@ -122,7 +124,7 @@ RunEnd runCommand(Host& host, Run& run, const std::vector<Text>& arguments) {
     // The typed spelling of each word, to find and to create the files as the user wrote them.
     Text typed[WordSlots];
     splitWords(typedCommandTail(commandLine), typed, MaxWords);
-    return runFiles(host, run, {typed[0], typed[1], typed[2]});
+    return runFiles(host, run, {std::move(typed[0]), std::move(typed[1]), std::move(typed[2])});
 }
 
 int runSequence(Host& host, const std::vector<Text>& arguments) {
