@@ -60,6 +60,9 @@ public:
                                 std::size_t& stored) = 0;
     // Cuts the file to length 0.
     virtual HostFault truncateFile(FileHandle handle) = 0;
+    // Takes the lock of a file open for writing, without waiting, held until the handle is
+    // closed: Locked when another holds it. None on a file system that keeps no locks.
+    virtual HostFault lockFile(FileHandle handle) = 0;
     virtual HostFault closeFile(FileHandle handle) = 0;
 
     // Status of a path (links followed) or of an open file, the standard streams included.

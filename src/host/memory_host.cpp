@@ -281,6 +281,17 @@ HostFault MemoryHost::truncateFile(FileHandle handle) {
     return HostFault::None;
 }
 
+HostFault MemoryHost::lockFile(FileHandle handle) {
+    auto it = handles_.find(handle);
+    if (it == handles_.end() || !it->second.forWriting) return HostFault::Other;
+    const std::string& path = it->second.path;
+    if (HostFault fault = faultFor(lockFaults, path); fault != HostFault::None) return fault;
+    for (const auto& [other, h] : handles_)
+        if (other != handle && h.locked && h.path == path) return HostFault::Locked;
+    it->second.locked = true;
+    return HostFault::None;
+}
+
 HostFault MemoryHost::closeFile(FileHandle handle) {
     auto it = handles_.find(handle);
     if (it == handles_.end()) return HostFault::Other;

@@ -60,6 +60,9 @@ public:
     // bytes before it, then fails. A fault without its byte refuses the cut too.
     std::map<std::string, HostFault> writeFaults;
     std::map<std::string, std::size_t> writeFaultAtByte;
+    // A lock is held by the handle that took it until it is closed; a second handle of the same
+    // file, as another run would open it, is refused. A fault set here refuses every lock.
+    std::map<std::string, HostFault> lockFaults;
     std::optional<std::size_t> diskSpace;  // bytes that still fit on the disk
     bool readOnlyFileSystem = false;
     // A fault of the standard output, from its byte consoleFaultAtByte on (counted in console).
@@ -81,6 +84,7 @@ public:
     HostFault writeFile(FileHandle handle, const char* bytes, std::size_t size,
                         std::size_t& stored) override;
     HostFault truncateFile(FileHandle handle) override;
+    HostFault lockFile(FileHandle handle) override;
     HostFault closeFile(FileHandle handle) override;
     HostFault statusOf(const std::string& path, FileStatus& status) override;
     HostFault statusOfHandle(FileHandle handle, FileStatus& status) override;
@@ -104,6 +108,7 @@ private:
         std::string path;
         bool forWriting;
         std::size_t position = 0;
+        bool locked = false;
     };
 
     void addNode(const std::string& path, Node::Kind kind, const std::string& content,

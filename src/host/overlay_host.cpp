@@ -77,6 +77,12 @@ HostFault OverlayHost::truncateFile(FileHandle handle) {
     return memory_.truncateFile(inner);
 }
 
+HostFault OverlayHost::lockFile(FileHandle handle) {
+    auto [host, inner] = route(handle);
+    if (host != &memory_) return host ? HostFault::ReadOnly : HostFault::Other;
+    return memory_.lockFile(inner);
+}
+
 HostFault OverlayHost::closeFile(FileHandle handle) {
     auto [host, inner] = route(handle);
     if (host == nullptr || handle == standardInput() || handle == standardOutput())

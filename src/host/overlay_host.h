@@ -40,6 +40,7 @@ public:
     HostFault writeFile(FileHandle handle, const char* bytes, std::size_t size,
                         std::size_t& stored) override;
     HostFault truncateFile(FileHandle handle) override;
+    HostFault lockFile(FileHandle handle) override;
     HostFault closeFile(FileHandle handle) override;
     HostFault statusOf(const std::string& path, FileStatus& status) override;
     HostFault statusOfHandle(FileHandle handle, FileStatus& status) override;

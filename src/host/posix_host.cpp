@@ -144,6 +144,25 @@ HostFault PosixHost::truncateFile(FileHandle handle) {
     return HostFault::None;
 }
 
+HostFault PosixHost::lockFile(FileHandle handle) {
+    // A write lock of the whole file, however long it grows. An open file description's lock
+    // belongs to the handle, so closing another descriptor of the process cannot drop it, and it
+    // conflicts with the record locks of other programs too; a system without such locks takes
+    // the process's lock instead.
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+#ifdef F_OFD_SETLK
+    int result = ::fcntl(handle, F_OFD_SETLK, &lock);
+    if (result != 0 && errno == EINVAL) result = ::fcntl(handle, F_SETLK, &lock);
+#else
+    const int result = ::fcntl(handle, F_SETLK, &lock);
+#endif
+    if (result == 0) return HostFault::None;
+    // Only another holder is a refusal; a file system without locks is written as before.
+    return errno == EAGAIN || errno == EACCES ? HostFault::Locked : HostFault::None;
+}
+
 HostFault PosixHost::closeFile(FileHandle handle) {
     // After a failed close the descriptor is gone all the same; retrying could close another.
     if (::close(handle) != 0 && errno != EINTR) return faultOf(errno);

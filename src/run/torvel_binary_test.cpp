@@ -341,6 +341,65 @@ TEST_P(TorvelBinary, RefusedOutputs) {
     }
 }
 
+// Another writer holds the output's lock, as a classic record lock or one of its open file: the
+// run stops before it cuts anything, and runs once the lock is free.
+TEST_P(TorvelBinary, OutputLockedByAnotherIsRefusedBeforeItIsCut) {
+    putInputs();
+    for (const int command : {F_SETLK, F_OFD_SETLK}) {
+        SCOPED_TRACE(command == F_SETLK ? "record lock" : "lock of an open file");
+        put("out.txt", "old\r\n");
+        const int held = ::open((dir / "out.txt").c_str(), O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(held, 0) << std::strerror(errno);
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        ASSERT_EQ(::fcntl(held, command, &lock), 0) << std::strerror(errno);
+        const Outcome locked = run({"res.dat", "cal.dat", "out.txt"});
+        ::close(held);
+        EXPECT_EQ(locked.status, 1);
+        EXPECT_TRUE(isReport(locked.output, "Permission denied")) << locked.output;
+        EXPECT_EQ(get("out.txt"), "old\r\n");
+
+        const Outcome free = run({"res.dat", "cal.dat", "out.txt"});
+        EXPECT_EQ(free.status, 0);
+        EXPECT_EQ(free.output, "");
+        EXPECT_EQ(get("out.txt"), tableWithSamples(1));
+    }
+}
+
+// Runs started together on one output: each either writes the whole table or stops on the lock
+// of the other; the file is the table whatever the order.
+TEST_P(TorvelBinary, RunsOnOneOutputNeverMixTheirWrites) {
+    putInputs(127);
+    const std::string table = tableWithSamples(127);
+    for (int pair = 0; pair < 20; ++pair) {
+        SCOPED_TRACE(pair);
+        put("out.txt", std::string(6000, 'o'));
+        int fds[2][2];
+        pid_t pids[2];
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_EQ(::pipe2(fds[i], O_CLOEXEC), 0);
+            pids[i] = start({"res.dat", "cal.dat", "out.txt"}, [&] {
+                inputFromNull();
+                redirect(fds[i][1], 1);
+                redirect(fds[i][1], 2);
+            });
+            ::close(fds[i][1]);
+        }
+        const auto deadline = Clock::now() + Patience;
+        for (int i = 0; i < 2; ++i) {
+            std::string output;
+            collect(fds[i][0], output, deadline);
+            ::close(fds[i][0]);
+            const int status = waitFor(pids[i], deadline);
+            EXPECT_TRUE((status == 0 && output.empty()) ||
+                        (status == 1 && isReport(output, "Permission denied")))
+                << status << " " << output;
+        }
+        EXPECT_EQ(get("out.txt"), table);
+    }
+}
+
 TEST_P(TorvelBinary, EmptyThirdWordIsABadFileNameOrNumber) {
     putInputs();
     const Outcome outcome = run({"res.dat", "cal.dat", "#note"});

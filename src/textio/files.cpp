@@ -279,6 +279,14 @@ TextWriter& OpenFiles::openWriter(const Text& typedName) {
         host_.closeFile(handle);
         raiseRunError(ErrFileAlreadyOpen);
     }
+    // Locked before anything is cut, for the whole write: a second run on the same output stops
+    // here instead of cutting and writing at its own offset. A stream or device is never cut.
+    if (opened.target == TextWriter::Target::DiskFile) {
+        if (const int number = errorNumberOf(host_.lockFile(handle), FileStep::OpenOutput)) {
+            host_.closeFile(handle);
+            raiseRunError(number);
+        }
+    }
     files_.push_back(std::move(opened));
     OpenFile& file = files_.back();
     file.writer = std::make_unique<TextWriter>(host_, handle, file.target);

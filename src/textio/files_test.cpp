@@ -580,6 +580,45 @@ TEST_F(FilesTest, ExistingOutputIsNotCutAtOpening) {
     EXPECT_FALSE(host.exists("/home/user/OUT.TXT"));
 }
 
+// Two runs on one output: the second finds it locked by the first and stops before it cuts it;
+// once the first has closed it, the lock is free again.
+TEST_F(FilesTest, OutputIsLockedUntilItIsClosed) {
+    host.addFile("/home/user/out.txt", "old\r\n");
+    TextWriter& first = openWriter("out.txt");
+    first.writeText(
+        std::string(FileBufferSize + 1, 'a'));  // one block transferred: cut and written
+    {
+        OpenFiles second(host);
+        EXPECT_EQ(runErrorOf([&] { second.openWriter("OUT.TXT"); }), 70);
+        EXPECT_EQ(host.openHandles(), 1);
+    }
+    EXPECT_EQ(host.contentOf("/home/user/out.txt"), std::string(FileBufferSize, 'a'));
+    closeAll();
+    EXPECT_EQ(host.contentOf("/home/user/out.txt"), std::string(FileBufferSize + 1, 'a'));
+
+    OpenFiles third(host);
+    third.openWriter("out.txt").writeText("third");
+    third.closeAll();
+    EXPECT_EQ(host.contentOf("/home/user/out.txt"), "third");
+}
+
+// A pipe or a device is never cut, so nothing is locked: two writers may share one.
+TEST_F(FilesTest, StreamsAndDevicesAreNotLocked) {
+    host.addPipe("/home/user/out.fifo");
+    host.addDevice("/dev/aux");
+    for (const Text name : {"out.fifo", "\\dev\\aux"}) {
+        SCOPED_TRACE(name);
+        OpenFiles second(host);
+        openWriter(name).writeText("1");
+        second.openWriter(name).writeText("2");
+        second.closeAll();
+        closeAll();
+        resetFiles();
+    }
+    EXPECT_EQ(host.contentOf("/home/user/out.fifo"), "21");
+    EXPECT_EQ(host.contentOf("/dev/aux"), "12");
+}
+
 TEST_F(FilesTest, OutputDeviceIsWrittenAsADevice) {
     host.addDevice("/dev/aux");
     TextWriter& out = openWriter("\\dev\\aux");
@@ -613,6 +652,12 @@ TEST_F(FilesTest, WriterFailuresLeaveTheOutputAlone) {
     auto createFault = [out](HostFault fault) {
         return [out, fault](MemoryHost& h) { h.createFaults[out] = fault; };
     };
+    auto lockFault = [out](HostFault fault) {
+        return [out, fault](MemoryHost& h) {
+            h.addFile(out, "old");
+            h.lockFaults[out] = fault;
+        };
+    };
     const Case cases[] = {
         {"missing directory", existing(true), "nodir\\out.txt", 76},
         {"name part that is a file", existing(true), "results.dat\\out.txt", 76},
@@ -635,6 +680,8 @@ TEST_F(FilesTest, WriterFailuresLeaveTheOutputAlone) {
         {"no directory entry", createFault(HostFault::NoDirectoryEntry), "out.txt", 67},
         {"creation on a full disk", createFault(HostFault::NoSpace), "out.txt", 67},
         {"other creation failure", createFault(HostFault::Other), "out.txt", 67},
+        {"locked by another", lockFault(HostFault::Locked), "out.txt", 70},
+        {"lock failure", lockFault(HostFault::Other), "out.txt", 67},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

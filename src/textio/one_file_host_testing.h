@@ -26,6 +26,7 @@ public:
         return HostFault::Other;
     }
     HostFault truncateFile(FileHandle) override { return HostFault::Other; }
+    HostFault lockFile(FileHandle) override { return HostFault::Other; }
     HostFault statusOf(const std::string&, FileStatus&) override { return HostFault::Other; }
     HostFault statusOfHandle(FileHandle, FileStatus&) override { return HostFault::Other; }
     HostFault listDirectory(const std::string&, std::vector<std::string>&) override {
