@@ -76,6 +76,11 @@ public:
     // The standard streams, usable as file handles of character devices; never closed.
     virtual FileHandle standardInput() = 0;
     virtual FileHandle standardOutput() = 0;
+    virtual FileHandle standardError() = 0;
+    // Whether the standard stream was closed when the host was made. A stand-in then holds its
+    // number, a file of its own that every read and write of the stream fails on and that no name
+    // can open, but whose status a name that reaches it (/dev/stdout) shows.
+    virtual bool isClosedStream(FileHandle stream) = 0;
     // Writes to the standard output at once, unbuffered; tells whether every byte went out.
     virtual HostFault writeConsole(std::string_view bytes) = 0;
     // Writes to the standard error at once, unbuffered; failures are ignored, as nothing is left

@@ -54,6 +54,15 @@ void MemoryHost::addLink(const std::string& path, const std::string& target) {
     links_[path] = target;
 }
 
+std::string MemoryHost::standInOf(FileHandle stream) {
+    return "/dev/fd/" + std::to_string(stream);
+}
+
+void MemoryHost::closeStandardStream(FileHandle stream) {
+    addSocket(standInOf(stream));
+    closedStreams_.insert(stream);
+}
+
 void MemoryHost::remove(const std::string& path) {
     if (links_.erase(path) == 0) nodes_.erase(path);
 }
@@ -170,6 +179,7 @@ std::string MemoryHost::redirectedNode(const std::string& path) {
 HostFault MemoryHost::readFile(FileHandle handle, char* buffer, std::size_t size,
                                std::size_t& got) {
     got = 0;
+    if (handle == standardInput() && isClosedStream(handle)) return HostFault::Other;
     std::string* content = &standardInputBytes;
     std::size_t* position = &inputPosition_;
     if (handle != standardInput() || !standardInputPath.empty()) {
@@ -222,7 +232,22 @@ HostFault MemoryHost::writeNode(const std::string& path, std::size_t& position, 
     return fault != HostFault::None ? fault : HostFault::NoSpace;
 }
 
+void MemoryHost::writeErrorConsole(std::string_view bytes) {
+    if (isClosedStream(standardError())) return;
+    if (!standardErrorPath.empty()) {
+        const std::string path = redirectedNode(standardErrorPath);
+        auto node = nodes_.find(path);
+        if (node != nodes_.end() && node->second.kind != Node::Device) {
+            std::size_t end = node->second.content.size();
+            std::size_t stored;
+            writeNode(path, end, bytes.data(), bytes.size(), stored);
+        }
+    }
+    errorConsole.append(bytes);
+}
+
 HostFault MemoryHost::writeConsole(std::string_view bytes) {
+    if (isClosedStream(standardOutput())) return HostFault::Other;
     std::size_t fits = bytes.size();
     HostFault fault = HostFault::None;
     if (consoleFault != HostFault::None) {
@@ -320,9 +345,11 @@ HostFault MemoryHost::statusOf(const std::string& path, FileStatus& status) {
 }
 
 HostFault MemoryHost::statusOfHandle(FileHandle handle, FileStatus& status) {
-    if (handle == standardInput() || handle == standardOutput()) {
-        const std::string& path =
-            handle == standardInput() ? standardInputPath : standardOutputPath;
+    if (handle == standardInput() || handle == standardOutput() || handle == standardError()) {
+        if (isClosedStream(handle)) return statusOf(standInOf(handle), status);
+        const std::string& path = handle == standardInput()    ? standardInputPath
+                                  : handle == standardOutput() ? standardOutputPath
+                                                               : standardErrorPath;
         if (!path.empty()) return statusOf(path, status);
         status = FileStatus{};
         status.isCharDevice = true;

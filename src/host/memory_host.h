@@ -31,6 +31,9 @@ public:
     void addLink(const std::string& path, const std::string& target);
     // Takes a node or link away (not a directory's content).
     void remove(const std::string& path);
+    // Closes a standard stream, as '>&-' does: a socket at /dev/fd/N (N the stream's number)
+    // stands in, which the stream's status shows and every read and write of the stream fails on.
+    void closeStandardStream(FileHandle stream);
     bool exists(const std::string& path) const;
     std::string contentOf(const std::string& path) const;
     // The path of the node that path names, every link on the way followed.
@@ -47,6 +50,7 @@ public:
     // device) and to console.
     std::string standardInputPath;
     std::string standardOutputPath;
+    std::string standardErrorPath;  // the same for errorConsole
     bool inputIsTerminal = false;
     bool outputIsTerminal = false;
     int keysAwaited = 0;
@@ -92,8 +96,10 @@ public:
     std::string workingDirectory() override { return workingDirectoryPath; }
     FileHandle standardInput() override { return 0; }
     FileHandle standardOutput() override { return 1; }
+    FileHandle standardError() override { return 2; }
+    bool isClosedStream(FileHandle stream) override { return closedStreams_.count(stream) != 0; }
     HostFault writeConsole(std::string_view bytes) override;
-    void writeErrorConsole(std::string_view bytes) override { errorConsole.append(bytes); }
+    void writeErrorConsole(std::string_view bytes) override;
     bool isTerminal(FileHandle handle) override;
     void awaitKey() override { ++keysAwaited; }
 
@@ -121,10 +127,12 @@ private:
     static FileStatus statusFrom(const Node& node);
     std::string follow(const std::string& path, int& hops) const;
     static std::string parentOf(const std::string& path);
+    static std::string standInOf(FileHandle stream);
 
     std::map<std::string, Node> nodes_;
     std::map<std::string, std::string> links_;
     std::map<FileHandle, Handle> handles_;
+    std::set<FileHandle> closedStreams_;
     FileHandle nextHandle_ = 3;
     std::uint64_t nextInode_ = 1;
     std::size_t inputPosition_ = 0;

@@ -48,6 +48,8 @@ public:
     std::string workingDirectory() override { return inner_.workingDirectory(); }
     FileHandle standardInput() override { return 0; }
     FileHandle standardOutput() override { return 1; }
+    FileHandle standardError() override { return 2; }
+    bool isClosedStream(FileHandle) override { return false; }
     HostFault writeConsole(std::string_view bytes) override { return memory_.writeConsole(bytes); }
     void writeErrorConsole(std::string_view bytes) override { memory_.writeErrorConsole(bytes); }
     bool isTerminal(FileHandle) override { return false; }

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -76,20 +77,34 @@ PosixHost::PosixHost() {
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);
     // A closed standard stream keeps its number taken, so that no file of the run gets it: the
-    // report would go into that file. /dev/null stands in, opened the other way round, so that
-    // the stream still fails as a closed one does.
-    holdClosedStream(0, O_WRONLY);
-    holdClosedStream(1, O_RDONLY);
-    holdClosedStream(2, O_RDONLY);
+    // report would go into that file.
+    closed_[0] = holdClosedStream(0, O_WRONLY);
+    closed_[1] = holdClosedStream(1, O_RDONLY);
+    closed_[2] = holdClosedStream(2, O_RDONLY);
 }
 
-void PosixHost::holdClosedStream(int stream, int flags) {
-    if (::fcntl(stream, F_GETFD) != -1 || errno != EBADF) return;
-    const int fd = ::open("/dev/null", flags | O_NOCTTY);
+// An unconnected socket stands in: every read and write fails on it, as on the closed stream,
+// no name opens it, and no other file has its identity, so that a name that reaches it
+// (/dev/stdout, /proc/self/fd/1) is told from every real file. Where no socket can be made,
+// /dev/null opened the other way round, which a name cannot be told from (the stream is then not
+// told closed).
+bool PosixHost::holdClosedStream(int stream, int flags) {
+    if (::fcntl(stream, F_GETFD) != -1 || errno != EBADF) return false;
+    bool unique = true;
+    int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0) {
+        unique = false;
+        fd = ::open("/dev/null", flags | O_NOCTTY);
+    }
     if (fd >= 0 && fd != stream) {
         ::dup2(fd, stream);
         ::close(fd);
     }
+    return fd >= 0 && unique;
+}
+
+bool PosixHost::isClosedStream(FileHandle stream) {
+    return stream >= 0 && stream < 3 && closed_[stream];
 }
 
 HostFault PosixHost::openForReading(const std::string& path, FileHandle& handle) {
@@ -212,7 +227,7 @@ HostFault PosixHost::writeConsole(std::string_view bytes) {
 
 void PosixHost::writeErrorConsole(std::string_view bytes) {
     std::size_t stored;
-    writeFile(2, bytes.data(), bytes.size(), stored);
+    writeFile(standardError(), bytes.data(), bytes.size(), stored);
 }
 
 bool PosixHost::isTerminal(FileHandle handle) { return ::isatty(handle) == 1; }

@@ -570,6 +570,46 @@ TEST_P(TorvelBinary, ReportGoesToStandardErrorWhenStandardOutputRefusesIt) {
     EXPECT_FALSE(fs::exists(dir / "out.txt"));
 }
 
+// A name that reaches a closed standard stream (through the stand-in that holds its number) is
+// that stream, closed: it fails as SCRN: or KYBD: does then, and the table is never silently lost.
+TEST_P(TorvelBinary, NameThatReachesAClosedStreamFailsAsItsDeviceName) {
+    struct Case {
+        int closed;
+        std::vector<std::string> arguments;
+    };
+    const Case cases[] = {
+        {1, {"res.dat", "cal.dat", "SCRN:"}},       {1, {"res.dat", "cal.dat", "/dev/stdout"}},
+        {1, {"res.dat", "cal.dat", "/dev/fd/1"}},   {1, {"res.dat", "cal.dat", "/proc/self/fd/1"}},
+        {0, {"res.dat", "cal.dat", "/dev/stdin"}},  {2, {"res.dat", "cal.dat", "/dev/stderr"}},
+        {0, {"res.dat", "KYBD:", "out.txt"}},       {0, {"res.dat", "/dev/stdin", "out.txt"}},
+        {1, {"/dev/stdout", "cal.dat", "out.txt"}},
+    };
+    putInputs();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments[0] + " " + c.arguments[1] + " " + c.arguments[2]);
+        put("out.txt", "old\r\n");
+        auto expected = files();
+        // A failed read leaves the output empty, as it does for KYBD:.
+        if (c.arguments[2] == "out.txt") expected["out.txt"] = "";
+        // The report comes through whichever of standard output and error stays open.
+        const Outcome outcome = runWithErrors(c.arguments, [&] {
+            if (c.closed != 0) inputFromNull();
+            if (c.closed != 1) redirect(2, 1);
+            ::close(c.closed);
+        });
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_TRUE(isReport(outcome.output, "Device I/O error")) << outcome.output;
+        EXPECT_EQ(files(), expected);
+    }
+    // The null device is no closed stream.
+    const Outcome null = runWithErrors({"res.dat", "cal.dat", "/dev/null"}, [] {
+        inputFromNull();
+        ::close(1);
+    });
+    EXPECT_EQ(null.status, 0);
+    EXPECT_EQ(null.output, "");
+}
+
 // 'C:\' and the name as typed: 129 characters, wherever the user stands.
 TEST_P(TorvelBinary, NameAsTypedMayHold129Characters) {
     putInputs();

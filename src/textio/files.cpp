@@ -129,6 +129,37 @@ OpenFiles::OpenFile OpenFiles::standardStream(FileHandle stream) {
     return file;
 }
 
+// The standard stream whose closed stand-in a file is: a name that reaches it is that stream.
+std::optional<FileHandle> OpenFiles::closedStreamOf(const FileIdentity& identity) {
+    for (const FileHandle stream :
+         {host_.standardInput(), host_.standardOutput(), host_.standardError()}) {
+        FileStatus status;
+        if (host_.isClosedStream(stream) &&
+            host_.statusOfHandle(stream, status) == HostFault::None &&
+            identityOf(status) == identity)
+            return stream;
+    }
+    return std::nullopt;
+}
+
+// The same for a name that the host could not open (a stand-in may be no file to open).
+std::optional<FileHandle> OpenFiles::closedStreamAt(const std::string& hostPath) {
+    FileStatus status;
+    const bool anyClosed = host_.isClosedStream(host_.standardInput()) ||
+                           host_.isClosedStream(host_.standardOutput()) ||
+                           host_.isClosedStream(host_.standardError());
+    if (!anyClosed || host_.statusOf(hostPath, status) != HostFault::None) return std::nullopt;
+    return closedStreamOf(identityOf(status));
+}
+
+// A named file that is a closed stream: written or read as that stream's device, by its name.
+OpenFiles::OpenFile OpenFiles::closedStream(const ResolvedName& name) {
+    OpenFile file;
+    file.fullName = name.fullName;
+    file.target = TextWriter::Target::Device;
+    return file;
+}
+
 // A file just opened, as the handle tells it (not the path, which may name another file by now).
 // A directory is no file to read or write.
 OpenFiles::OpenFile OpenFiles::openedFile(const ResolvedName& name, FileHandle handle) {
@@ -219,11 +250,26 @@ TextReader& OpenFiles::openReader(const Text& typedName) {
     }
     const ResolvedName name = resolveName(host_, typedName);
     FileHandle handle;
+    std::optional<FileHandle> stream;
     const HostFault fault = host_.openForReading(name.hostPath, handle);
-    if (fault != HostFault::None)
-        raiseRunError(errorNumberOf(withMissingDirectory(host_, fault, name.hostPath),
-                                    FileStep::OpenInput));
-    files_.push_back(openedFile(name, handle));
+    if (fault != HostFault::None) {
+        stream = closedStreamAt(name.hostPath);
+        if (!stream)
+            raiseRunError(errorNumberOf(withMissingDirectory(host_, fault, name.hostPath),
+                                        FileStep::OpenInput));
+    } else {
+        OpenFile opened = openedFile(name, handle);
+        stream = closedStreamOf(*opened.identity);
+        if (stream)
+            host_.closeFile(handle);
+        else
+            files_.push_back(std::move(opened));
+    }
+    if (stream) {
+        files_.push_back(closedStream(name));
+        files_.back().reader = std::make_unique<TextReader>(host_, *stream, true, false);
+        return *files_.back().reader;
+    }
     OpenFile& file = files_.back();
     file.reader = std::make_unique<TextReader>(host_, handle,
                                                file.target == TextWriter::Target::Device);
@@ -256,6 +302,9 @@ TextWriter& OpenFiles::openWriter(const Text& typedName) {
     if (reachesOpenFile(name.fullName,
                         exists ? std::optional(identityOf(existing)) : std::nullopt))
         raiseRunError(ErrFileAlreadyOpen);
+    if (exists)
+        if (const std::optional<FileHandle> stream = closedStreamOf(identityOf(existing)))
+            return closedStreamWriter(name, *stream);
     if (exists && existing.isDirectory) raiseRunError(ErrPathFileAccess);
     // A file marked read-only stays unwritten even for a user whom the system would let write it.
     if (exists && !existing.isCharDevice && !existing.anyWriteBit)
@@ -279,6 +328,10 @@ TextWriter& OpenFiles::openWriter(const Text& typedName) {
         host_.closeFile(handle);
         raiseRunError(ErrFileAlreadyOpen);
     }
+    if (const std::optional<FileHandle> stream = closedStreamOf(*opened.identity)) {
+        host_.closeFile(handle);
+        return closedStreamWriter(name, *stream);
+    }
     // Locked before anything is cut, for the whole write: a second run on the same output stops
     // here instead of cutting and writing at its own offset. A stream or device is never cut.
     if (opened.target == TextWriter::Target::DiskFile) {
@@ -290,6 +343,13 @@ TextWriter& OpenFiles::openWriter(const Text& typedName) {
     files_.push_back(std::move(opened));
     OpenFile& file = files_.back();
     file.writer = std::make_unique<TextWriter>(host_, handle, file.target);
+    return *file.writer;
+}
+
+TextWriter& OpenFiles::closedStreamWriter(const ResolvedName& name, FileHandle stream) {
+    files_.push_back(closedStream(name));
+    OpenFile& file = files_.back();
+    file.writer = std::make_unique<TextWriter>(host_, stream, TextWriter::Target::Device, false);
     return *file.writer;
 }
 

@@ -71,7 +71,8 @@ public:
     // Opens an existing file for reading. RunError 52 for an empty name, 64, 68, 76 as
     // resolveName, 76 for a missing directory, 53 for a missing file, 75 for a directory, a socket
     // or a refusal, 70 for a lock. KYBD: and CONS: read the standard input as a device. A pipe or
-    // FIFO is read as a disk file.
+    // FIFO is read as a disk file. A name that reaches the stand-in of a closed standard stream
+    // (/dev/stdin) reads that stream as a device, which fails as KYBD: does then.
     TextReader& openReader(const Text& typedName);
 
     // Opens the output file for writing, creating it empty when it is missing (through a dangling
@@ -79,7 +80,9 @@ public:
     // RunError 55 when the name, or the file opened, is an open file already (a standard stream
     // redirected to a file is that file), 75 for a directory or a file without write permission,
     // 67 when it cannot be made, and the errors of openReader. SCRN: and CONS: write to the
-    // standard output as a device; a pipe or FIFO is written as a disk file but never cut.
+    // standard output as a device; a pipe or FIFO is written as a disk file but never cut. A name
+    // that reaches the stand-in of a closed standard stream (/dev/stdout) writes that stream as a
+    // device, which fails as SCRN: does then.
     TextWriter& openWriter(const Text& typedName);
 
     // Closes every open file, writers first transferring what they hold; a failure closes the file
@@ -103,7 +106,11 @@ private:
     };
 
     bool reachesOpenFile(const Text& fullName, const std::optional<FileIdentity>& identity) const;
+    std::optional<FileHandle> closedStreamOf(const FileIdentity& identity);
+    std::optional<FileHandle> closedStreamAt(const std::string& hostPath);
     OpenFile standardStream(FileHandle stream);
+    OpenFile closedStream(const ResolvedName& name);
+    TextWriter& closedStreamWriter(const ResolvedName& name, FileHandle stream);
     OpenFile openedFile(const ResolvedName& name, FileHandle handle);
 
     Host& host_;

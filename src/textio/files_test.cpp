@@ -326,6 +326,50 @@ TEST_F(FilesTest, ScreenWritesToTheStandardOutputByteByByte) {
     EXPECT_EQ(tree(), before);  // no file of that name is made
 }
 
+// A name that reaches the stand-in of a closed standard stream is that stream: it fails as the
+// device name does in that state, at the first write or read, and nothing goes anywhere else.
+TEST_F(FilesTest, NameThatReachesAClosedStreamFailsAsTheStreamsDeviceName) {
+    struct Case {
+        FileHandle closed;
+        Text name;
+        bool output;
+    };
+    const Case cases[] = {
+        {1, "SCRN:", true},       {1, "\\dev\\stdout", true}, {1, "/dev/fd/1", true},
+        {0, "/DEV/STDIN", true},  {2, "/dev/stderr", true},   {0, "KYBD:", false},
+        {0, "/dev/stdin", false}, {1, "/dev/stdout", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startOver();
+        host.addLink("/dev/stdin", "/dev/fd/0");
+        host.addLink("/dev/stdout", "/dev/fd/1");
+        host.addLink("/dev/stderr", "/dev/fd/2");
+        host.closeStandardStream(c.closed);
+        const auto before = tree();
+        if (c.output) {
+            TextWriter& out = openWriter(c.name);
+            EXPECT_EQ(runErrorOf([&] { out.writeText("table"); }), 57);
+        } else {
+            TextReader& in = openReader(c.name);
+            EXPECT_EQ(runErrorOf([&] { in.readLine(); }), 57);
+        }
+        closeAll();
+        EXPECT_EQ(tree(), before);
+        EXPECT_EQ(host.console + host.errorConsole, "");
+        EXPECT_EQ(host.openHandles(), 0);
+    }
+}
+
+// Only the stand-in is the closed stream: another device, the null device among them, is written.
+TEST_F(FilesTest, OtherDevicesAreWrittenWhileAStreamIsClosed) {
+    host.addDevice("/dev/null");
+    host.closeStandardStream(1);
+    openWriter("/dev/null").writeText("table");
+    closeAll();
+    EXPECT_EQ(host.contentOf("/dev/null"), "table");
+}
+
 // A device name on a standard stream that the shell redirected to a file opens that file.
 TEST_F(FilesTest, StandardStreamRedirectedToAFileTakesPartInTheSameFileRule) {
     struct Case {

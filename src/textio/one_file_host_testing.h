@@ -35,6 +35,8 @@ public:
     std::string workingDirectory() override { return "/"; }
     FileHandle standardInput() override { return 0; }
     FileHandle standardOutput() override { return 1; }
+    FileHandle standardError() override { return 2; }
+    bool isClosedStream(FileHandle) override { return false; }
     HostFault writeConsole(std::string_view) override { return HostFault::None; }
     void writeErrorConsole(std::string_view) override {}
     bool isTerminal(FileHandle) override { return false; }
