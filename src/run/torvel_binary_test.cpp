@@ -461,19 +461,67 @@ TEST_P(TorvelBinary, InputReadThroughAStandardStreamIsNeverTheOutput) {
     });
     EXPECT_EQ(keyboard.status, 1);
     EXPECT_TRUE(isReport(keyboard.output, "File already open")) << keyboard.output;
+}
 
-    // The screen appended to the results file: the report is all that reaches it.
-    const std::string results = resultsWithSamples(1);
-    put("appended.dat", results);
-    const Outcome screen = runWithErrors({"appended.dat", "cal.dat", "SCRN:"}, [] {
-        inputFromNull();
-        redirect(::open("appended.dat", O_WRONLY | O_APPEND), 1);
-    });
-    EXPECT_EQ(screen.status, 1);
-    EXPECT_EQ(screen.output, "");
-    const std::string after = get("appended.dat");
-    EXPECT_EQ(after.substr(0, results.size()), results);
-    EXPECT_TRUE(isReport(after.substr(results.size()), "File already open")) << after;
+// A standard stream that is a file one of the inputs is never takes the report: the other stream
+// takes it, or none; the status tells all the same.
+TEST_P(TorvelBinary, ReportNeverGoesIntoAnInput) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        int outputFlags;  // how standard output opens the results file, or 0: a pipe
+        int errorFlags;   // the same for standard error
+        bool reported;    // whether the pipe gets the report
+    };
+    const Case cases[] = {
+        {"the screen appended to the results file",
+         {"res.dat", "cal.dat", "SCRN:"},
+         O_WRONLY | O_APPEND,
+         0,
+         true},
+        {"the screen over the results file", {"res.dat", "cal.dat", "SCRN:"}, O_RDWR, 0, true},
+        {"output appended to an input, a later error",
+         {"res.dat", "missing.dat", "out.txt"},
+         O_WRONLY | O_APPEND,
+         0,
+         true},
+        {"error appended to an input",
+         {"res.dat", "missing.dat", "out.txt"},
+         0,
+         O_WRONLY | O_APPEND,
+         true},
+        {"both on the results file",
+         {"res.dat", "cal.dat", "SCRN:"},
+         O_WRONLY | O_APPEND,
+         O_WRONLY | O_APPEND,
+         false},
+    };
+    putInputs();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int fds[2];
+        ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+        pid_t pid = start(c.arguments, [&] {
+            inputFromNull();
+            redirect(c.outputFlags ? ::open("res.dat", c.outputFlags) : fds[1], 1);
+            redirect(c.errorFlags ? ::open("res.dat", c.errorFlags) : fds[1], 2);
+        });
+        ::close(fds[1]);
+        std::string output;
+        const auto deadline = Clock::now() + Patience;
+        collect(fds[0], output, deadline);
+        ::close(fds[0]);
+        EXPECT_EQ(waitFor(pid, deadline), 1);
+        if (c.reported) {
+            const std::string message =
+                c.arguments[2] == "SCRN:" ? "File already open" : "File not found";
+            EXPECT_TRUE(isReport(output, message)) << output;
+        } else {
+            EXPECT_EQ(output, "");
+        }
+        EXPECT_EQ(get("res.dat"), resultsWithSamples(1));
+        EXPECT_FALSE(fs::exists(dir / "out.txt"));
+    }
 }
 
 // A pipe or FIFO, by whatever name, gets the table as a disk file would, without being cut.

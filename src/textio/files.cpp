@@ -353,6 +353,16 @@ TextWriter& OpenFiles::closedStreamWriter(const ResolvedName& name, FileHandle s
     return *file.writer;
 }
 
+bool OpenFiles::streamIsInput(FileHandle stream) {
+    FileStatus status;
+    if (host_.statusOfHandle(stream, status) != HostFault::None || !status.isRegularFile)
+        return false;
+    const FileIdentity identity = identityOf(status);
+    for (const OpenFile& file : files_)
+        if (file.reader && file.identity == identity) return true;
+    return false;
+}
+
 void OpenFiles::closeAll() {
     for (OpenFile& file : files_) {
         if (file.reader) file.reader->close();

@@ -85,6 +85,10 @@ public:
     // device, which fails as SCRN: does then.
     TextWriter& openWriter(const Text& typedName);
 
+    // Whether a standard stream is a file that one of the run's inputs is, open or closed by now:
+    // what is written to the stream would change that input.
+    bool streamIsInput(FileHandle stream);
+
     // Closes every open file, writers first transferring what they hold; a failure closes the file
     // concerned and raises its RunError, so a second closeAll does not meet it again.
     void closeAll();
