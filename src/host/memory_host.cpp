@@ -110,6 +110,24 @@ std::map<std::string, std::string> MemoryHost::contents() const {
     return all;
 }
 
+// A relative path from the working directory, its '.' and '..' parts applied as they come.
+std::string MemoryHost::absolute(const std::string& path) const {
+    if (path.empty() || path[0] == '/') return path;
+    std::string resolved = workingDirectoryPath == "/" ? "" : workingDirectoryPath;
+    std::size_t at = 0;
+    while (at <= path.size()) {
+        std::size_t end = path.find('/', at);
+        if (end == std::string::npos) end = path.size();
+        const std::string part = path.substr(at, end - at);
+        if (part == "..")
+            resolved.resize(resolved.empty() ? 0 : resolved.find_last_of('/'));
+        else if (!part.empty() && part != ".")
+            resolved += '/' + part;
+        at = end + 1;
+    }
+    return resolved.empty() ? "/" : resolved;
+}
+
 int MemoryHost::openHandles() const { return static_cast<int>(handles_.size()); }
 
 HostFault MemoryHost::lookUp(const std::string& path, Node*& node) {
@@ -130,7 +148,9 @@ HostFault MemoryHost::lookUp(const std::string& path, Node*& node) {
     return HostFault::None;
 }
 
-HostFault MemoryHost::open(const std::string& path, bool forWriting, FileHandle& handle) {
+HostFault MemoryHost::open(const std::string& given, bool forWriting, FileHandle& handle) {
+    if (tooLong(given)) return HostFault::Other;
+    const std::string path = absolute(given);
     if (beforeOpen) beforeOpen(path);
     if (HostFault fault = faultFor(openFaults, path); fault != HostFault::None) return fault;
     Node* node;
@@ -156,7 +176,9 @@ HostFault MemoryHost::openForWriting(const std::string& path, FileHandle& handle
     return open(path, true, handle);
 }
 
-HostFault MemoryHost::createFile(const std::string& path) {
+HostFault MemoryHost::createFile(const std::string& given) {
+    if (tooLong(given)) return HostFault::Other;
+    const std::string path = absolute(given);
     if (HostFault fault = faultFor(createFaults, path); fault != HostFault::None) return fault;
     if (readOnlyFileSystem) return HostFault::ReadOnly;
     // Through a dangling link, its target is made.
@@ -338,8 +360,9 @@ FileStatus MemoryHost::statusFrom(const Node& node) {
 }
 
 HostFault MemoryHost::statusOf(const std::string& path, FileStatus& status) {
+    if (tooLong(path)) return HostFault::Other;
     Node* node;
-    if (HostFault fault = lookUp(path, node); fault != HostFault::None) return fault;
+    if (HostFault fault = lookUp(absolute(path), node); fault != HostFault::None) return fault;
     status = statusFrom(*node);
     return HostFault::None;
 }
@@ -363,8 +386,10 @@ HostFault MemoryHost::statusOfHandle(FileHandle handle, FileStatus& status) {
     return HostFault::None;
 }
 
-HostFault MemoryHost::listDirectory(const std::string& path, std::vector<std::string>& names) {
+HostFault MemoryHost::listDirectory(const std::string& given, std::vector<std::string>& names) {
     names.clear();
+    if (tooLong(given)) return HostFault::Other;
+    const std::string path = absolute(given);
     Node* node;
     if (HostFault fault = lookUp(path, node); fault != HostFault::None) return fault;
     if (node->kind != Node::Directory) return HostFault::PathNotFound;

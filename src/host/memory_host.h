@@ -1,5 +1,6 @@
 // An in-memory Host: a small file system of directories, files, character devices, pipes (FIFOs),
 // sockets and links, a console, and switches that make any call fail the way a real system can.
+// The calls take absolute paths and paths relative to the working directory.
 #pragma once
 
 #include <functional>
@@ -42,6 +43,9 @@ public:
     std::map<std::string, std::string> contents() const;
 
     std::string workingDirectoryPath = "/home/user";
+    // The longest path a call takes, as a system's PATH_MAX: a longer one fails (Other), however
+    // short the path it names is.
+    std::optional<std::size_t> pathLimit;
     std::string console;               // every byte written to the standard output
     std::string errorConsole;          // every byte written to the standard error
     std::string standardInputBytes;    // what the standard input gives, unless redirected
@@ -120,6 +124,8 @@ private:
     void addNode(const std::string& path, Node::Kind kind, const std::string& content,
                  bool writable);
     HostFault lookUp(const std::string& path, Node*& node);
+    std::string absolute(const std::string& path) const;
+    bool tooLong(const std::string& path) const { return pathLimit && path.size() > *pathLimit; }
     std::string redirectedNode(const std::string& path);
     HostFault open(const std::string& path, bool forWriting, FileHandle& handle);
     HostFault writeNode(const std::string& path, std::size_t& position, const char* bytes,

@@ -1,6 +1,7 @@
 // End-to-end tests of the built torvel: each runs it in a fresh short directory under /tmp, and again
 // in a directory deep below it, with relative names, and checks every byte of its standard output,
 // its files and its exit status.
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -17,6 +18,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -671,6 +673,99 @@ TEST_P(TorvelBinary, NameAsTypedMayHold129Characters) {
     EXPECT_EQ(refused.status, 1);
     EXPECT_TRUE(isReport(refused.output, "Bad file name")) << refused.output;
     EXPECT_FALSE(fs::exists(dir / tooLong));
+}
+
+// Removes a directory tree by handles, at any depth.
+void removeTree(int parent, const std::string& name) {
+    const int fd = ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0) {
+        DIR* entries = ::fdopendir(fd);
+        std::vector<std::string> names;
+        while (const dirent* entry = ::readdir(entries))
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                names.push_back(entry->d_name);
+        for (const std::string& inner : names) removeTree(fd, inner);
+        ::closedir(entries);
+    }
+    if (::unlinkat(parent, name.c_str(), AT_REMOVEDIR) != 0) ::unlinkat(parent, name.c_str(), 0);
+}
+
+// A working directory deeper than the longest path the system takes: the test stands in it and
+// names every file relative to it, as torvel must.
+class TorvelDeepDirectory : public BinaryRun {
+protected:
+    void SetUp() override {
+        BinaryRun::SetUp();
+        home = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(home, 0) << std::strerror(errno);
+        ASSERT_EQ(::chdir(root.c_str()), 0) << std::strerror(errno);
+        deepPath = root.string();
+        while (deepPath.size() <= PATH_MAX) {
+            ASSERT_EQ(::mkdir(Part.c_str(), 0755), 0) << std::strerror(errno);
+            ASSERT_EQ(::chdir(Part.c_str()), 0) << std::strerror(errno);
+            deepPath += "/" + Part;
+        }
+        dir = ".";
+    }
+
+    void TearDown() override {
+        for (const auto& [name, bytes] : inputs) EXPECT_EQ(get(name), bytes) << name;
+        inputs.clear();
+        if (home >= 0) {
+            EXPECT_EQ(::fchdir(home), 0);
+            ::close(home);
+        }
+        removeTree(AT_FDCWD, root.string());
+        BinaryRun::TearDown();
+    }
+
+    const std::string Part = std::string(40, 'd');
+    int home = -1;
+    std::string deepPath;  // the working directory, longer than PATH_MAX
+};
+
+TEST_F(TorvelDeepDirectory, ShortNamesWorkAtAnyDepth) {
+    putInput("Res.Dat", resultsWithSamples(3));
+    fs::create_directory("sub");
+    putInput("sub/cal.dat", Calibration);
+    put("old.txt", std::string(700, 'o'));
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string written;  // the table's file, relative to the working directory
+    };
+    const Case cases[] = {
+        {{"res.dat", "SUB\\CAL.DAT", "new.txt"}, "new.txt"},
+        {{"RES.DAT", "sub/cal.dat", "OLD.TXT"}, "old.txt"},
+        {{"res.dat", "sub\\cal.dat", "sub\\table.txt"}, "sub/table.txt"},
+        {{"..\\" + Part + "\\res.dat", "sub\\..\\sub\\cal.dat", "..\\up.txt"}, "../up.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments[0] + " " + c.arguments[1] + " " + c.arguments[2]);
+        const Outcome outcome = run(c.arguments);
+        EXPECT_EQ(outcome.status, 0);
+        EXPECT_EQ(outcome.output, "");
+        EXPECT_EQ(get(c.written), tableWithSamples(3));
+    }
+    const Outcome missing = run({"missing.dat", "sub\\cal.dat", "out.txt"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_TRUE(isReport(missing.output, "File not found")) << missing.output;
+    EXPECT_FALSE(fs::exists("out.txt"));
+}
+
+// An absolute name of a file here is longer than the system takes, and longer than a name may be.
+TEST_F(TorvelDeepDirectory, AbsoluteNameLongerThanTheSystemTakesIsABadFileName) {
+    putInputs();
+    put("out.txt", "old\r\n");
+    const auto before = files();
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{deepPath + "/res.dat", "cal.dat", "out.txt"},
+          {"res.dat", "cal.dat", deepPath + "/out.txt"},
+          {"res.dat", "cal.dat", "C:" + deepPath + "/new.txt"}}) {
+        const Outcome outcome = run(arguments);
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_TRUE(isReport(outcome.output, "Bad file name")) << outcome.output;
+        EXPECT_EQ(files(), before);
+    }
 }
 
 // The key prompt needs a terminal: a pseudo-terminal whose output is passed unchanged (no

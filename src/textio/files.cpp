@@ -72,7 +72,8 @@ std::string hostSpelling(Host& host, const std::string& directory, const std::st
 
 std::string parentOf(const std::string& hostPath) {
     std::size_t slash = hostPath.find_last_of('/');
-    return slash == 0 || slash == std::string::npos ? "/" : hostPath.substr(0, slash);
+    if (slash == std::string::npos) return ".";  // relative to the working directory
+    return slash == 0 ? "/" : hostPath.substr(0, slash);
 }
 
 bool parentIsDirectory(Host& host, const std::string& hostPath) {
@@ -186,11 +187,13 @@ ResolvedName resolveName(Host& host, const Text& typedName, BadName* why) {
     }
 
     std::vector<Component> parts;
-    if (rest.empty() || !isSeparator(rest[0])) {
+    const bool relative = rest.empty() || !isSeparator(rest[0]);
+    if (relative) {
         const std::string current = host.workingDirectory();
         if (current.empty() || current[0] != '/') raiseRunError(ErrPathNotFound);
         parts = splitPath(current, false);
     }
+    const std::size_t workingParts = parts.size();
     // The typed parts alone, for the length: where the user stands does not count, and a '..'
     // that climbs out of the working directory stays a part.
     std::vector<std::string> typedParts;
@@ -225,12 +228,18 @@ ResolvedName resolveName(Host& host, const Text& typedName, BadName* why) {
     }
     if (counted.size() > MaxNameLength) refuseName(why, NameFault::TooLong, counted);
 
-    for (const Component& part : parts) {
-        const std::string directory = name.hostPath.empty() ? "/" : name.hostPath;
-        name.hostPath += '/';
-        name.hostPath += part.typed ? hostSpelling(host, directory, part.text) : part.text;
+    // A relative name stays relative on the host, from the working directory up by the parts of
+    // it that a '..' took back: so no depth of the working directory makes a path too long.
+    std::size_t kept = 0;
+    while (kept < parts.size() && !parts[kept].typed) ++kept;
+    const std::string root = relative ? "." : "/";
+    for (std::size_t up = kept; up < workingParts; ++up) name.hostPath += up > kept ? "/.." : "..";
+    for (std::size_t i = kept; i < parts.size(); ++i) {
+        const std::string directory = name.hostPath.empty() ? root : name.hostPath;
+        if (!name.hostPath.empty() || !relative) name.hostPath += '/';
+        name.hostPath += hostSpelling(host, directory, parts[i].text);
     }
-    if (name.hostPath.empty()) name.hostPath = "/";
+    if (name.hostPath.empty()) name.hostPath.assign(root);
     return name;
 }
 

@@ -22,7 +22,9 @@ namespace torvel {
 // A name resolved for opening.
 struct ResolvedName {
     Text fullName;         // "C:\DIR\FILE.DAT"
-    std::string hostPath;  // the path on the host, in the spelling of its directory entries
+    // The path on the host, in the spelling of its directory entries; relative to the working
+    // directory for a relative name (from it up by the '..' parts that climb out of it).
+    std::string hostPath;
 };
 
 // Why a name is a bad file name (RunError 64), for a caller that explains it.

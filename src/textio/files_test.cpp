@@ -78,17 +78,18 @@ TEST_F(FilesTest, ResolvesNamesAgainstTheWorkingDirectoryOfDriveC) {
         std::string hostPath;
     };
     const Case cases[] = {
-        {"results.dat", "C:\\HOME\\USER\\RESULTS.DAT", "/home/user/Results.DAT"},
-        {"RESULTS.DAT", "C:\\HOME\\USER\\RESULTS.DAT", "/home/user/Results.DAT"},
-        {".\\results.dat", "C:\\HOME\\USER\\RESULTS.DAT", "/home/user/Results.DAT"},
-        {"./Results.dat", "C:\\HOME\\USER\\RESULTS.DAT", "/home/user/Results.DAT"},
-        {"C:results.dat", "C:\\HOME\\USER\\RESULTS.DAT", "/home/user/Results.DAT"},
-        {"c:results.dat", "C:\\HOME\\USER\\RESULTS.DAT", "/home/user/Results.DAT"},
-        {"sub\\..\\results.dat", "C:\\HOME\\USER\\RESULTS.DAT", "/home/user/Results.DAT"},
-        {"sub/./cal.dat", "C:\\HOME\\USER\\SUB\\CAL.DAT", "/home/user/sub/Cal.dat"},
-        {"SUB\\CAL.DAT", "C:\\HOME\\USER\\SUB\\CAL.DAT", "/home/user/sub/Cal.dat"},
-        {"..\\other\\X.DAT", "C:\\HOME\\OTHER\\X.DAT", "/home/other/x.dat"},
-        {"..\\..\\top.dat", "C:\\TOP.DAT", "/top.dat"},
+        {"results.dat", "C:\\HOME\\USER\\RESULTS.DAT", "Results.DAT"},
+        {"RESULTS.DAT", "C:\\HOME\\USER\\RESULTS.DAT", "Results.DAT"},
+        {".\\results.dat", "C:\\HOME\\USER\\RESULTS.DAT", "Results.DAT"},
+        {"./Results.dat", "C:\\HOME\\USER\\RESULTS.DAT", "Results.DAT"},
+        {"C:results.dat", "C:\\HOME\\USER\\RESULTS.DAT", "Results.DAT"},
+        {"c:results.dat", "C:\\HOME\\USER\\RESULTS.DAT", "Results.DAT"},
+        {"sub\\..\\results.dat", "C:\\HOME\\USER\\RESULTS.DAT", "Results.DAT"},
+        {"sub/./cal.dat", "C:\\HOME\\USER\\SUB\\CAL.DAT", "sub/Cal.dat"},
+        {"SUB\\CAL.DAT", "C:\\HOME\\USER\\SUB\\CAL.DAT", "sub/Cal.dat"},
+        {"..\\other\\X.DAT", "C:\\HOME\\OTHER\\X.DAT", "../other/x.dat"},
+        {"..\\..\\top.dat", "C:\\TOP.DAT", "../../top.dat"},
+        {"..\\USER\\SUB\\CAL.DAT", "C:\\HOME\\USER\\SUB\\CAL.DAT", "../user/sub/Cal.dat"},
         {"\\top.dat", "C:\\TOP.DAT", "/top.dat"},
         {"/TOP.DAT", "C:\\TOP.DAT", "/top.dat"},
         {"c:\\top.dat", "C:\\TOP.DAT", "/top.dat"},
@@ -96,15 +97,15 @@ TEST_F(FilesTest, ResolvesNamesAgainstTheWorkingDirectoryOfDriveC) {
         {"\\HOME\\USER\\results.dat", "C:\\HOME\\USER\\RESULTS.DAT", "/home/user/Results.DAT"},
         {"/home//user/results.dat", "C:\\HOME\\USER\\RESULTS.DAT", "/home/user/Results.DAT"},
         // A new file, or one in a missing directory, takes the spelling as typed.
-        {"New.Out", "C:\\HOME\\USER\\NEW.OUT", "/home/user/New.Out"},
-        {"Sub\\New.txt", "C:\\HOME\\USER\\SUB\\NEW.TXT", "/home/user/sub/New.txt"},
-        {"NoDir\\x", "C:\\HOME\\USER\\NODIR\\X", "/home/user/NoDir/x"},
+        {"New.Out", "C:\\HOME\\USER\\NEW.OUT", "New.Out"},
+        {"Sub\\New.txt", "C:\\HOME\\USER\\SUB\\NEW.TXT", "sub/New.txt"},
+        {"NoDir\\x", "C:\\HOME\\USER\\NODIR\\X", "NoDir/x"},
         // Directories themselves.
-        {"C:", "C:\\HOME\\USER", "/home/user"},
-        {".", "C:\\HOME\\USER", "/home/user"},
-        {"sub\\", "C:\\HOME\\USER\\SUB", "/home/user/sub"},
+        {"C:", "C:\\HOME\\USER", "."},
+        {".", "C:\\HOME\\USER", "."},
+        {"sub\\", "C:\\HOME\\USER\\SUB", "sub"},
         {"\\", "C:\\", "/"},
-        {"..\\..", "C:\\", "/"},
+        {"..\\..", "C:\\", "../.."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -124,10 +125,10 @@ TEST_F(FilesTest, ExactSpellingWinsOverOtherCaseVariantsThenTheFirstInByteOrder)
         std::string hostPath;
     };
     const Case cases[] = {
-        {"v\\data.txt", "/home/user/v/data.txt"}, {"V\\Data.txt", "/home/user/v/Data.txt"},
-        {"v\\DATA.TXT", "/home/user/v/Data.txt"},  // 'D' comes before 'd'
-        {"W\\DATA.TXT", "/home/user/w/dATA.txt"},  // 'A' comes before 'a'
-        {"w\\Data.txt", "/home/user/w/dATA.txt"}, {"w\\data.TXT", "/home/user/w/data.TXT"},
+        {"v\\data.txt", "v/data.txt"}, {"V\\Data.txt", "v/Data.txt"},
+        {"v\\DATA.TXT", "v/Data.txt"},  // 'D' comes before 'd'
+        {"W\\DATA.TXT", "w/dATA.txt"},  // 'A' comes before 'a'
+        {"w\\Data.txt", "w/dATA.txt"}, {"w\\data.TXT", "w/data.TXT"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -144,7 +145,7 @@ TEST_F(FilesTest, WorkingDirectoryIsTakenAsTheHostSpellsIt) {
     host.addFile("/srv/Run+1.a.b/back\\slash/in.dat", "in\r\n");
     const ResolvedName name = resolveName("IN.DAT");
     EXPECT_EQ(name.fullName, "C:\\SRV\\RUN+1.A.B\\BACK\\SLASH\\IN.DAT");
-    EXPECT_EQ(name.hostPath, "/srv/Run+1.a.b/back\\slash/in.dat");
+    EXPECT_EQ(name.hostPath, "in.dat");
     EXPECT_EQ(openReader("in.dat").readLine(), "in");
 }
 
@@ -251,6 +252,37 @@ TEST_F(FilesTest, NameAsTypedMayHold129CharactersWhereverTheUserStands) {
         host.addDirectory(host.workingDirectoryPath);
         EXPECT_EQ(runErrorOf([&] { openWriter(c.typed); }), c.number);
     }
+}
+
+// A relative name goes to the host relative to the working directory, so its depth does not
+// count, even beyond the longest path the host takes.
+TEST_F(FilesTest, ShortNamesWorkAtAnyDepthOfTheWorkingDirectory) {
+    const std::string part(40, 'd');
+    std::string deep = "/deep";
+    while (deep.size() <= 4096) deep += "/" + part;
+    host.pathLimit = 4095;
+    host.workingDirectoryPath = deep;
+    host.addFile(deep + "/Res.dat", "res\r\n");
+    host.addFile(deep + "/sub/cal.dat", "cal\r\n");
+    EXPECT_EQ(openReader("RES.DAT").readLine(), "res");
+    EXPECT_EQ(openReader("Sub\\Cal.Dat").readLine(), "cal");
+    openWriter("..\\" + part + "\\new.txt").writeText("table");
+    openWriter("sub\\..\\..\\up.txt").writeText("up");
+    closeAll();
+    EXPECT_EQ(host.contentOf(deep + "/new.txt"), "table");
+    EXPECT_EQ(host.contentOf(deep.substr(0, deep.size() - part.size() - 1) + "/up.txt"), "up");
+}
+
+// A path that the host finds too long is a failure that no other row of the manual's table
+// names: 53 for an input, 67 for the output; nothing is made.
+TEST_F(FilesTest, PathLongerThanTheHostTakesFailsAsAnyOtherRefusal) {
+    host.pathLimit = 12;  // shorter than /home/user/ and any name
+    const auto before = tree();
+    EXPECT_EQ(runErrorOf([&] { openReader("\\home\\user\\results.dat"); }), 53);
+    EXPECT_EQ(runErrorOf([&] { openWriter("\\home\\user\\new.txt"); }), 67);
+    EXPECT_EQ(tree(), before);
+    // Relative to the working directory the same files are short enough.
+    EXPECT_EQ(openReader("results.dat").readLine(), "results");
 }
 
 TEST_F(FilesTest, OtherDrivesAreUnavailable) {
