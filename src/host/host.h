@@ -40,6 +40,13 @@ struct FileStatus {
     bool anyWriteBit = false;  // some write permission bit is set
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
+    std::uint64_t size = 0;
+    // The times of the last modification and of the last status change, in nanoseconds.
+    std::int64_t modified = 0;
+    std::int64_t changed = 0;
+    // On an overlay mount, which shows the files of its layers, with their inodes, under a device
+    // of its own.
+    bool onOverlay = false;
 };
 
 class Host {

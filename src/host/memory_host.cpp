@@ -17,7 +17,7 @@ HostFault faultFor(const std::map<std::string, HostFault>& faults, const std::st
 }  // namespace
 
 MemoryHost::MemoryHost() {
-    nodes_["/"] = Node{Node::Directory, {}, true, nextInode_++};
+    nodes_["/"] = Node{Node::Directory, {}, true, nextInode_++, clock_, clock_};
     addDirectory(workingDirectoryPath);
 }
 
@@ -29,7 +29,8 @@ std::string MemoryHost::parentOf(const std::string& path) {
 void MemoryHost::addNode(const std::string& path, Node::Kind kind, const std::string& content,
                          bool writable) {
     addDirectory(parentOf(path));
-    nodes_[path] = Node{kind, content, writable, nextInode_++};
+    ++clock_;
+    nodes_[path] = Node{kind, content, writable, nextInode_++, clock_, clock_};
 }
 
 void MemoryHost::addDirectory(const std::string& path) {
@@ -61,6 +62,23 @@ std::string MemoryHost::standInOf(FileHandle stream) {
 void MemoryHost::closeStandardStream(FileHandle stream) {
     addSocket(standInOf(stream));
     closedStreams_.insert(stream);
+}
+
+void MemoryHost::addOverlay(const std::string& merged, const std::string& lower) {
+    addLink(merged, lower);
+    overlays_.push_back(merged);
+}
+
+bool MemoryHost::throughOverlay(const std::string& path) const {
+    for (const std::string& merged : overlays_)
+        if (path.compare(0, merged.size(), merged) == 0 &&
+            (path.size() == merged.size() || path[merged.size()] == '/'))
+            return true;
+    return false;
+}
+
+void MemoryHost::touch(Node& node) {
+    node.modified = node.changed = ++clock_;
 }
 
 void MemoryHost::remove(const std::string& path) {
@@ -163,7 +181,7 @@ HostFault MemoryHost::open(const std::string& given, bool forWriting, FileHandle
         if (!node->writable) return HostFault::AccessDenied;
     }
     handle = nextHandle_++;
-    handles_[handle] = Handle{follow(path), forWriting};
+    handles_[handle] = Handle{follow(path), forWriting, 0, false, throughOverlay(path)};
     if (!forWriting) pathsRead.insert(follow(path));
     return HostFault::None;
 }
@@ -188,7 +206,8 @@ HostFault MemoryHost::createFile(const std::string& given) {
     Node* parent;
     if (HostFault fault = lookUp(parentOf(target), parent); fault != HostFault::None) return fault;
     if (parent->kind != Node::Directory) return HostFault::PathNotFound;
-    nodes_[target] = Node{Node::File, {}, true, nextInode_++};
+    ++clock_;
+    nodes_[target] = Node{Node::File, {}, true, nextInode_++, clock_, clock_};
     return HostFault::None;
 }
 
@@ -247,6 +266,7 @@ HostFault MemoryHost::writeNode(const std::string& path, std::size_t& position, 
     const std::size_t at = onDisk ? position : node.content.size();
     node.content.resize(std::max(node.content.size(), at + fits));
     node.content.replace(at, fits, bytes, fits);
+    if (fits > 0) touch(node);
     if (diskSpace && onDisk) *diskSpace -= fits;
     position += fits;
     stored = fits;
@@ -323,7 +343,10 @@ HostFault MemoryHost::truncateFile(FileHandle handle) {
     if (node == nodes_.end()) return HostFault::Other;
     // As ftruncate, which takes only a regular file (a device passes it by unchanged).
     if (node->second.kind == Node::Pipe) return HostFault::Other;
-    if (node->second.kind == Node::File) node->second.content.clear();
+    if (node->second.kind == Node::File) {
+        node->second.content.clear();
+        touch(node->second);
+    }
     it->second.position = 0;
     return HostFault::None;
 }
@@ -347,23 +370,28 @@ HostFault MemoryHost::closeFile(FileHandle handle) {
     return faultFor(closeFaults, path);
 }
 
-FileStatus MemoryHost::statusFrom(const Node& node) {
+FileStatus MemoryHost::statusFrom(const Node& node, bool overlay) const {
     FileStatus status;
     status.isRegularFile = node.kind == Node::File;
     status.isDirectory = node.kind == Node::Directory;
     status.isCharDevice = node.kind == Node::Device;
     status.isPipe = node.kind == Node::Pipe;
     status.anyWriteBit = node.writable;
-    status.device = 1;
+    status.device = overlay ? 2 : 1;
     status.inode = node.inode;
+    status.size = node.content.size();
+    status.modified = node.modified;
+    status.changed = node.changed;
+    status.onOverlay = overlay && node.kind == Node::File;
     return status;
 }
 
 HostFault MemoryHost::statusOf(const std::string& path, FileStatus& status) {
     if (tooLong(path)) return HostFault::Other;
     Node* node;
-    if (HostFault fault = lookUp(absolute(path), node); fault != HostFault::None) return fault;
-    status = statusFrom(*node);
+    const std::string full = absolute(path);
+    if (HostFault fault = lookUp(full, node); fault != HostFault::None) return fault;
+    status = statusFrom(*node, throughOverlay(full));
     return HostFault::None;
 }
 
@@ -382,7 +410,7 @@ HostFault MemoryHost::statusOfHandle(FileHandle handle, FileStatus& status) {
     if (it == handles_.end()) return HostFault::Other;
     auto node = nodes_.find(it->second.path);
     if (node == nodes_.end()) return HostFault::Other;
-    status = statusFrom(node->second);
+    status = statusFrom(node->second, it->second.throughOverlay);
     return HostFault::None;
 }
 

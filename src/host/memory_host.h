@@ -30,6 +30,10 @@ public:
     // A second name for the node at target, as a symbolic or a hard link gives: every call on
     // path acts on target. The target need not exist (a dangling link).
     void addLink(const std::string& path, const std::string& target);
+    // An overlay mount at merged over the one directory lower: every path below merged names the
+    // node below lower, whose status there shows the same inode, size and times under a device
+    // of the overlay's own, as on a real overlay mount.
+    void addOverlay(const std::string& merged, const std::string& lower);
     // Takes a node or link away (not a directory's content).
     void remove(const std::string& path);
     // Closes a standard stream, as '>&-' does: a socket at /dev/fd/N (N the stream's number)
@@ -113,12 +117,15 @@ private:
         std::string content;
         bool writable = true;
         std::uint64_t inode = 0;
+        std::int64_t modified = 0;  // the host's clock at the last change of the content
+        std::int64_t changed = 0;   // the same for the last change of the content or status
     };
     struct Handle {
         std::string path;
         bool forWriting;
         std::size_t position = 0;
         bool locked = false;
+        bool throughOverlay = false;
     };
 
     void addNode(const std::string& path, Node::Kind kind, const std::string& content,
@@ -130,7 +137,9 @@ private:
     HostFault open(const std::string& path, bool forWriting, FileHandle& handle);
     HostFault writeNode(const std::string& path, std::size_t& position, const char* bytes,
                         std::size_t size, std::size_t& stored);
-    static FileStatus statusFrom(const Node& node);
+    FileStatus statusFrom(const Node& node, bool throughOverlay) const;
+    bool throughOverlay(const std::string& path) const;
+    void touch(Node& node);
     std::string follow(const std::string& path, int& hops) const;
     static std::string parentOf(const std::string& path);
     static std::string standInOf(FileHandle stream);
@@ -141,6 +150,8 @@ private:
     std::set<FileHandle> closedStreams_;
     FileHandle nextHandle_ = 3;
     std::uint64_t nextInode_ = 1;
+    std::int64_t clock_ = 0;  // nanoseconds; every change ticks it on
+    std::vector<std::string> overlays_;
     std::size_t inputPosition_ = 0;
 };
 

@@ -6,6 +6,11 @@
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <sys/vfs.h>
+// The file system type of an overlay mount (OVERLAYFS_SUPER_MAGIC).
+#define OVERLAY_MAGIC 0x794c7630UL
+#endif
 
 #include <cerrno>
 #include <csignal>
@@ -57,6 +62,9 @@ FileStatus statusFrom(const struct stat& st) {
     status.anyWriteBit = (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
     status.device = static_cast<std::uint64_t>(st.st_dev);
     status.inode = static_cast<std::uint64_t>(st.st_ino);
+    status.size = static_cast<std::uint64_t>(st.st_size);
+    status.modified = std::int64_t{st.st_mtim.tv_sec} * 1'000'000'000 + st.st_mtim.tv_nsec;
+    status.changed = std::int64_t{st.st_ctim.tv_sec} * 1'000'000'000 + st.st_ctim.tv_nsec;
     return status;
 }
 
@@ -188,6 +196,11 @@ HostFault PosixHost::statusOf(const std::string& path, FileStatus& status) {
     struct stat st;
     if (::stat(path.c_str(), &st) != 0) return faultOf(errno);
     status = statusFrom(st);
+#ifdef OVERLAY_MAGIC
+    struct statfs fs;
+    status.onOverlay = status.isRegularFile && ::statfs(path.c_str(), &fs) == 0 &&
+                       static_cast<unsigned long>(fs.f_type) == OVERLAY_MAGIC;
+#endif
     return HostFault::None;
 }
 
@@ -195,6 +208,11 @@ HostFault PosixHost::statusOfHandle(FileHandle handle, FileStatus& status) {
     struct stat st;
     if (::fstat(handle, &st) != 0) return faultOf(errno);
     status = statusFrom(st);
+#ifdef OVERLAY_MAGIC
+    struct statfs fs;
+    status.onOverlay = status.isRegularFile && ::fstatfs(handle, &fs) == 0 &&
+                       static_cast<unsigned long>(fs.f_type) == OVERLAY_MAGIC;
+#endif
     return HostFault::None;
 }
 

@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -23,6 +24,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -766,6 +768,92 @@ TEST_F(TorvelDeepDirectory, AbsoluteNameLongerThanTheSystemTakesIsABadFileName) 
         EXPECT_TRUE(isReport(outcome.output, "Bad file name")) << outcome.output;
         EXPECT_EQ(files(), before);
     }
+}
+
+// An overlay mount whose layers lie on a file system of their own, beside a second one made the
+// same way, so that their files have the same inode numbers: needs the right to mount (root, as
+// on CI), and is skipped where it cannot mount.
+class TorvelOverlay : public BinaryRun {
+protected:
+    void SetUp() override {
+        BinaryRun::SetUp();
+        for (const char* disk : {"a", "b"}) {
+            fs::create_directory(root / disk);
+            if (const std::string error = mount("tmpfs", disk, "tmpfs", "size=1m"); !error.empty())
+                GTEST_SKIP() << error;
+            for (const char* layer : {"lower", "upper", "work"})
+                fs::create_directory(root / disk / layer);
+            const std::string base = std::string(disk) + "/lower/";
+            put(base + "res.dat", resultsWithSamples(1));
+            put(base + "cal.dat", Calibration);
+            // The second disk's files change later than the first's.
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        put("a/upper/cal2.dat", Calibration);
+        fs::create_directory(root / "merged");
+        const std::string layers = "lowerdir=" + (root / "a/lower").string() +
+                                   ",upperdir=" + (root / "a/upper").string() +
+                                   ",workdir=" + (root / "a/work").string();
+        if (const std::string error = mount("overlay", "merged", "overlay", layers); !error.empty())
+            GTEST_SKIP() << error;
+        for (const char* input : {"a/lower/res.dat", "a/lower/cal.dat", "a/upper/cal2.dat"})
+            inputs[input] = get(input);
+    }
+
+    void TearDown() override {
+        for (const auto& [name, bytes] : inputs) EXPECT_EQ(get(name), bytes) << name;
+        inputs.clear();
+        for (auto at = mounted.rbegin(); at != mounted.rend(); ++at)
+            ::umount2((root / *at).c_str(), MNT_DETACH);
+        BinaryRun::TearDown();
+    }
+
+    // Mounts at a directory below the test's; the system's reason when it cannot.
+    std::string mount(const char* source, const std::string& at, const char* type,
+                      const std::string& options) {
+        if (::mount(source, (root / at).c_str(), type, 0, options.c_str()) != 0)
+            return std::string("cannot mount ") + type + ": " + std::strerror(errno);
+        mounted.push_back(at);
+        return {};
+    }
+
+    std::vector<std::string> mounted;
+};
+
+// The file of a layer, named by its own path, is the file that the merged directory shows.
+TEST_F(TorvelOverlay, FileOfALayerIsTheFileTheOverlayShows) {
+    struct Case {
+        std::vector<std::string> arguments;
+    };
+    const Case cases[] = {
+        {{"merged/res.dat", "merged/cal.dat", "a/lower/res.dat"}},
+        {{"merged/res.dat", "merged/cal.dat", "A\\LOWER\\CAL.DAT"}},
+        {{"a/lower/res.dat", "a/lower/cal.dat", "merged/res.dat"}},
+        {{"merged/res.dat", "merged/cal2.dat", "a/upper/cal2.dat"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments[0] + " " + c.arguments[1] + " " + c.arguments[2]);
+        const Outcome outcome = run(c.arguments);
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_TRUE(isReport(outcome.output, "File already open")) << outcome.output;
+    }
+}
+
+// A copy on the other disk with the same inode, size and modification time is another file: the
+// time of its last status change tells it apart.
+TEST_F(TorvelOverlay, CopyOfTheSameInodeOnAnotherDiskIsAnotherFile) {
+    struct stat original;
+    ASSERT_EQ(::stat((root / "a/lower/res.dat").c_str(), &original), 0);
+    const timespec times[2] = {original.st_atim, original.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (root / "b/lower/res.dat").c_str(), times, 0), 0);
+    struct stat copy;
+    ASSERT_EQ(::stat((root / "b/lower/res.dat").c_str(), &copy), 0);
+    if (copy.st_ino != original.st_ino)
+        std::cout << "note: the two disks gave the files other inodes\n";
+    const Outcome outcome = run({"merged/res.dat", "merged/cal.dat", "b/lower/res.dat"});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.output, "");
+    EXPECT_EQ(get("b/lower/res.dat"), tableWithSamples(1));
 }
 
 // The key prompt needs a terminal: a pseudo-terminal whose output is passed unchanged (no

@@ -82,7 +82,10 @@ bool parentIsDirectory(Host& host, const std::string& hostPath) {
            status.isDirectory;
 }
 
-FileIdentity identityOf(const FileStatus& status) { return {status.device, status.inode}; }
+FileIdentity identityOf(const FileStatus& status) {
+    return {status.device,   status.inode,   status.size,
+            status.modified, status.changed, status.onOverlay};
+}
 
 // A missing file whose directory is missing too is a path not found.
 HostFault withMissingDirectory(Host& host, HostFault fault, const std::string& hostPath) {
@@ -92,6 +95,13 @@ HostFault withMissingDirectory(Host& host, HostFault fault, const std::string& h
 }
 
 }  // namespace
+
+bool sameFile(const FileIdentity& a, const FileIdentity& b) {
+    if (a.inode != b.inode) return false;
+    if (a.device == b.device) return true;
+    return (a.onOverlay || b.onOverlay) && a.size == b.size && a.modified == b.modified &&
+           a.changed == b.changed;
+}
 
 Device builtInDevice(const Text& name) {
     if (name.size() < 5 || name[4] != ':') return Device::None;
@@ -113,7 +123,7 @@ bool OpenFiles::reachesOpenFile(const Text& fullName,
     for (const OpenFile& file : files_) {
         if (!file.isOpen()) continue;
         if ((!fullName.empty() && file.fullName == fullName) ||
-            (identity && file.identity == identity))
+            (identity && file.identity && sameFile(*file.identity, *identity)))
             return true;
     }
     return false;
@@ -137,7 +147,7 @@ std::optional<FileHandle> OpenFiles::closedStreamOf(const FileIdentity& identity
         FileStatus status;
         if (host_.isClosedStream(stream) &&
             host_.statusOfHandle(stream, status) == HostFault::None &&
-            identityOf(status) == identity)
+            sameFile(identityOf(status), identity))
             return stream;
     }
     return std::nullopt;
@@ -368,7 +378,7 @@ bool OpenFiles::streamIsInput(FileHandle stream) {
         return false;
     const FileIdentity identity = identityOf(status);
     for (const OpenFile& file : files_)
-        if (file.reader && file.identity == identity) return true;
+        if (file.reader && file.identity && sameFile(*file.identity, identity)) return true;
     return false;
 }
 

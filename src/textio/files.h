@@ -52,12 +52,23 @@ ResolvedName resolveName(Host& host, const Text& typedName, BadName* why = nullp
 enum class Device { None, Keyboard, Screen, Console, Unserved };
 Device builtInDevice(const Text& name);
 
-// What tells one file from another, whatever its names: its device and inode.
+// What tells one file from another, whatever its names: its device and inode, and for a file
+// seen under another device its size and times.
 struct FileIdentity {
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
-    bool operator==(const FileIdentity&) const = default;
+    std::uint64_t size = 0;
+    std::int64_t modified = 0;  // nanoseconds
+    std::int64_t changed = 0;
+    bool onOverlay = false;
 };
+
+// The same inode on one device is one file. An overlay mount shows a file of its layers under a
+// device of its own with the file's inode, size and times: when one of the two is on an overlay,
+// the same inode, size, modification and status-change time (to the nanosecond) on another device
+// is that file too. A distinct file agrees in all four only by chance: a copy may take the size
+// and the modification time, but its status changes when it is made.
+bool sameFile(const FileIdentity& a, const FileIdentity& b);
 
 // The files of one run. Every file it opens stays open, and the reader or writer it returned
 // stays valid, until closeAll or the end of the OpenFiles.

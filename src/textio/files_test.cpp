@@ -590,6 +590,69 @@ TEST_F(FilesTest, OutputReachingAnOpenFileIsAlreadyOpen) {
     }
 }
 
+// The identities of the rule, by hand: one device and inode, or on another device, one of them
+// on an overlay, the same inode, size and times.
+TEST(SameFileTest, OneInodeOfOneDeviceOrAnOverlaysLayerFile) {
+    const FileIdentity file{1, 7, 100, 5000, 6000, false};
+    const FileIdentity overlaid{2, 7, 100, 5000, 6000, true};
+    struct Case {
+        const char* name;
+        FileIdentity a;
+        FileIdentity b;
+        bool same;
+    };
+    const Case cases[] = {
+        {"itself", file, file, true},
+        {"one inode of one device, grown since", file, {1, 7, 200, 5001, 6001, false}, true},
+        {"another inode of one device", file, {1, 8, 100, 5000, 6000, false}, false},
+        {"an overlay's file of its layer", file, overlaid, true},
+        {"the same, the other way round", overlaid, file, true},
+        {"another device without an overlay", file, {2, 7, 100, 5000, 6000, false}, false},
+        {"on an overlay, another inode", file, {2, 8, 100, 5000, 6000, true}, false},
+        {"on an overlay, another size", file, {2, 7, 101, 5000, 6000, true}, false},
+        {"on an overlay, modified a nanosecond later", file, {2, 7, 100, 5001, 6000, true}, false},
+        {"on an overlay, a copy with the modification time",
+         file,
+         {2, 7, 100, 5000, 6001, true},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(sameFile(c.a, c.b), c.same);
+    }
+}
+
+// Inputs read through an overlay's merged directory and an output named by the path of its layer
+// (or the other way round) are one file.
+TEST_F(FilesTest, FileOfAnOverlaysLayerIsTheFileItShows) {
+    struct Case {
+        Text input;
+        Text output;
+        int number;
+    };
+    const Case cases[] = {
+        {"\\merged\\results.dat", "\\lower\\results.dat", 55},
+        {"\\lower\\results.dat", "\\merged\\RESULTS.DAT", 55},
+        {"\\merged\\results.dat", "\\lower\\other.dat", 0},
+        {"\\merged\\results.dat", "\\merged\\other.dat", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input + " " + c.output);
+        startOver();
+        host.addFile("/lower/results.dat", "results\r\n");
+        host.addFile("/lower/other.dat", "results\r\n");  // the same size, another file
+        host.addOverlay("/merged", "/lower");
+        openReader(c.input);
+        const auto before = tree();
+        EXPECT_EQ(runErrorOf([&] { openWriter(c.output); }), c.number);
+        if (c.number != 0) {
+            EXPECT_EQ(tree(), before);
+        }
+        closeAll();
+        EXPECT_EQ(host.contentOf("/lower/results.dat"), "results\r\n");
+    }
+}
+
 TEST_F(FilesTest, OnlyOpenFilesAreAlreadyOpen) {
     openReader("sub\\cal.dat");  // not the cal.dat of the working directory
     EXPECT_EQ(runErrorOf([&] { openWriter("cal.dat"); }), 0);
