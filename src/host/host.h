@@ -40,6 +40,13 @@ struct FileStatus {
     bool anyWriteBit = false;  // some write permission bit is set
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
+    std::uint64_t size = 0;
+    // The times of the last modification and of the last status change, in nanoseconds.
+    std::int64_t modified = 0;
+    std::int64_t changed = 0;
+    // On an overlay mount, which shows the files of its layers, with their inodes, under a device
+    // of its own.
+    bool onOverlay = false;
 };
 
 class Host {
@@ -60,6 +67,9 @@ public:
                                 std::size_t& stored) = 0;
     // Cuts the file to length 0.
     virtual HostFault truncateFile(FileHandle handle) = 0;
+    // Takes the lock of a file open for writing, without waiting, held until the handle is
+    // closed: Locked when another holds it. None on a file system that keeps no locks.
+    virtual HostFault lockFile(FileHandle handle) = 0;
     virtual HostFault closeFile(FileHandle handle) = 0;
 
     // Status of a path (links followed) or of an open file, the standard streams included.
@@ -73,6 +83,11 @@ public:
     // The standard streams, usable as file handles of character devices; never closed.
     virtual FileHandle standardInput() = 0;
     virtual FileHandle standardOutput() = 0;
+    virtual FileHandle standardError() = 0;
+    // Whether the standard stream was closed when the host was made. A stand-in then holds its
+    // number, a file of its own that every read and write of the stream fails on and that no name
+    // can open, but whose status a name that reaches it (/dev/stdout) shows.
+    virtual bool isClosedStream(FileHandle stream) = 0;
     // Writes to the standard output at once, unbuffered; tells whether every byte went out.
     virtual HostFault writeConsole(std::string_view bytes) = 0;
     // Writes to the standard error at once, unbuffered; failures are ignored, as nothing is left

@@ -17,7 +17,7 @@ HostFault faultFor(const std::map<std::string, HostFault>& faults, const std::st
 }  // namespace
 
 MemoryHost::MemoryHost() {
-    nodes_["/"] = Node{Node::Directory, {}, true, nextInode_++};
+    nodes_["/"] = Node{Node::Directory, {}, true, nextInode_++, clock_, clock_};
     addDirectory(workingDirectoryPath);
 }
 
@@ -29,7 +29,8 @@ std::string MemoryHost::parentOf(const std::string& path) {
 void MemoryHost::addNode(const std::string& path, Node::Kind kind, const std::string& content,
                          bool writable) {
     addDirectory(parentOf(path));
-    nodes_[path] = Node{kind, content, writable, nextInode_++};
+    ++clock_;
+    nodes_[path] = Node{kind, content, writable, nextInode_++, clock_, clock_};
 }
 
 void MemoryHost::addDirectory(const std::string& path) {
@@ -52,6 +53,32 @@ void MemoryHost::addSocket(const std::string& path) { addNode(path, Node::Socket
 void MemoryHost::addLink(const std::string& path, const std::string& target) {
     addDirectory(parentOf(path));
     links_[path] = target;
+}
+
+std::string MemoryHost::standInOf(FileHandle stream) {
+    return "/dev/fd/" + std::to_string(stream);
+}
+
+void MemoryHost::closeStandardStream(FileHandle stream) {
+    addSocket(standInOf(stream));
+    closedStreams_.insert(stream);
+}
+
+void MemoryHost::addOverlay(const std::string& merged, const std::string& lower) {
+    addLink(merged, lower);
+    overlays_.push_back(merged);
+}
+
+bool MemoryHost::throughOverlay(const std::string& path) const {
+    for (const std::string& merged : overlays_)
+        if (path.compare(0, merged.size(), merged) == 0 &&
+            (path.size() == merged.size() || path[merged.size()] == '/'))
+            return true;
+    return false;
+}
+
+void MemoryHost::touch(Node& node) {
+    node.modified = node.changed = ++clock_;
 }
 
 void MemoryHost::remove(const std::string& path) {
@@ -101,6 +128,24 @@ std::map<std::string, std::string> MemoryHost::contents() const {
     return all;
 }
 
+// A relative path from the working directory, its '.' and '..' parts applied as they come.
+std::string MemoryHost::absolute(const std::string& path) const {
+    if (path.empty() || path[0] == '/') return path;
+    std::string resolved = workingDirectoryPath == "/" ? "" : workingDirectoryPath;
+    std::size_t at = 0;
+    while (at <= path.size()) {
+        std::size_t end = path.find('/', at);
+        if (end == std::string::npos) end = path.size();
+        const std::string part = path.substr(at, end - at);
+        if (part == "..")
+            resolved.resize(resolved.empty() ? 0 : resolved.find_last_of('/'));
+        else if (!part.empty() && part != ".")
+            resolved += '/' + part;
+        at = end + 1;
+    }
+    return resolved.empty() ? "/" : resolved;
+}
+
 int MemoryHost::openHandles() const { return static_cast<int>(handles_.size()); }
 
 HostFault MemoryHost::lookUp(const std::string& path, Node*& node) {
@@ -121,7 +166,9 @@ HostFault MemoryHost::lookUp(const std::string& path, Node*& node) {
     return HostFault::None;
 }
 
-HostFault MemoryHost::open(const std::string& path, bool forWriting, FileHandle& handle) {
+HostFault MemoryHost::open(const std::string& given, bool forWriting, FileHandle& handle) {
+    if (tooLong(given)) return HostFault::Other;
+    const std::string path = absolute(given);
     if (beforeOpen) beforeOpen(path);
     if (HostFault fault = faultFor(openFaults, path); fault != HostFault::None) return fault;
     Node* node;
@@ -134,7 +181,7 @@ HostFault MemoryHost::open(const std::string& path, bool forWriting, FileHandle&
         if (!node->writable) return HostFault::AccessDenied;
     }
     handle = nextHandle_++;
-    handles_[handle] = Handle{follow(path), forWriting};
+    handles_[handle] = Handle{follow(path), forWriting, 0, false, throughOverlay(path)};
     if (!forWriting) pathsRead.insert(follow(path));
     return HostFault::None;
 }
@@ -147,7 +194,9 @@ HostFault MemoryHost::openForWriting(const std::string& path, FileHandle& handle
     return open(path, true, handle);
 }
 
-HostFault MemoryHost::createFile(const std::string& path) {
+HostFault MemoryHost::createFile(const std::string& given) {
+    if (tooLong(given)) return HostFault::Other;
+    const std::string path = absolute(given);
     if (HostFault fault = faultFor(createFaults, path); fault != HostFault::None) return fault;
     if (readOnlyFileSystem) return HostFault::ReadOnly;
     // Through a dangling link, its target is made.
@@ -157,7 +206,8 @@ HostFault MemoryHost::createFile(const std::string& path) {
     Node* parent;
     if (HostFault fault = lookUp(parentOf(target), parent); fault != HostFault::None) return fault;
     if (parent->kind != Node::Directory) return HostFault::PathNotFound;
-    nodes_[target] = Node{Node::File, {}, true, nextInode_++};
+    ++clock_;
+    nodes_[target] = Node{Node::File, {}, true, nextInode_++, clock_, clock_};
     return HostFault::None;
 }
 
@@ -170,6 +220,7 @@ std::string MemoryHost::redirectedNode(const std::string& path) {
 HostFault MemoryHost::readFile(FileHandle handle, char* buffer, std::size_t size,
                                std::size_t& got) {
     got = 0;
+    if (handle == standardInput() && isClosedStream(handle)) return HostFault::Other;
     std::string* content = &standardInputBytes;
     std::size_t* position = &inputPosition_;
     if (handle != standardInput() || !standardInputPath.empty()) {
@@ -215,6 +266,7 @@ HostFault MemoryHost::writeNode(const std::string& path, std::size_t& position, 
     const std::size_t at = onDisk ? position : node.content.size();
     node.content.resize(std::max(node.content.size(), at + fits));
     node.content.replace(at, fits, bytes, fits);
+    if (fits > 0) touch(node);
     if (diskSpace && onDisk) *diskSpace -= fits;
     position += fits;
     stored = fits;
@@ -222,7 +274,22 @@ HostFault MemoryHost::writeNode(const std::string& path, std::size_t& position, 
     return fault != HostFault::None ? fault : HostFault::NoSpace;
 }
 
+void MemoryHost::writeErrorConsole(std::string_view bytes) {
+    if (isClosedStream(standardError())) return;
+    if (!standardErrorPath.empty()) {
+        const std::string path = redirectedNode(standardErrorPath);
+        auto node = nodes_.find(path);
+        if (node != nodes_.end() && node->second.kind != Node::Device) {
+            std::size_t end = node->second.content.size();
+            std::size_t stored;
+            writeNode(path, end, bytes.data(), bytes.size(), stored);
+        }
+    }
+    errorConsole.append(bytes);
+}
+
 HostFault MemoryHost::writeConsole(std::string_view bytes) {
+    if (isClosedStream(standardOutput())) return HostFault::Other;
     std::size_t fits = bytes.size();
     HostFault fault = HostFault::None;
     if (consoleFault != HostFault::None) {
@@ -276,8 +343,22 @@ HostFault MemoryHost::truncateFile(FileHandle handle) {
     if (node == nodes_.end()) return HostFault::Other;
     // As ftruncate, which takes only a regular file (a device passes it by unchanged).
     if (node->second.kind == Node::Pipe) return HostFault::Other;
-    if (node->second.kind == Node::File) node->second.content.clear();
+    if (node->second.kind == Node::File) {
+        node->second.content.clear();
+        touch(node->second);
+    }
     it->second.position = 0;
+    return HostFault::None;
+}
+
+HostFault MemoryHost::lockFile(FileHandle handle) {
+    auto it = handles_.find(handle);
+    if (it == handles_.end() || !it->second.forWriting) return HostFault::Other;
+    const std::string& path = it->second.path;
+    if (HostFault fault = faultFor(lockFaults, path); fault != HostFault::None) return fault;
+    for (const auto& [other, h] : handles_)
+        if (other != handle && h.locked && h.path == path) return HostFault::Locked;
+    it->second.locked = true;
     return HostFault::None;
 }
 
@@ -289,29 +370,37 @@ HostFault MemoryHost::closeFile(FileHandle handle) {
     return faultFor(closeFaults, path);
 }
 
-FileStatus MemoryHost::statusFrom(const Node& node) {
+FileStatus MemoryHost::statusFrom(const Node& node, bool overlay) const {
     FileStatus status;
     status.isRegularFile = node.kind == Node::File;
     status.isDirectory = node.kind == Node::Directory;
     status.isCharDevice = node.kind == Node::Device;
     status.isPipe = node.kind == Node::Pipe;
     status.anyWriteBit = node.writable;
-    status.device = 1;
+    status.device = overlay ? 2 : 1;
     status.inode = node.inode;
+    status.size = node.content.size();
+    status.modified = node.modified;
+    status.changed = node.changed;
+    status.onOverlay = overlay && node.kind == Node::File;
     return status;
 }
 
 HostFault MemoryHost::statusOf(const std::string& path, FileStatus& status) {
+    if (tooLong(path)) return HostFault::Other;
     Node* node;
-    if (HostFault fault = lookUp(path, node); fault != HostFault::None) return fault;
-    status = statusFrom(*node);
+    const std::string full = absolute(path);
+    if (HostFault fault = lookUp(full, node); fault != HostFault::None) return fault;
+    status = statusFrom(*node, throughOverlay(full));
     return HostFault::None;
 }
 
 HostFault MemoryHost::statusOfHandle(FileHandle handle, FileStatus& status) {
-    if (handle == standardInput() || handle == standardOutput()) {
-        const std::string& path =
-            handle == standardInput() ? standardInputPath : standardOutputPath;
+    if (handle == standardInput() || handle == standardOutput() || handle == standardError()) {
+        if (isClosedStream(handle)) return statusOf(standInOf(handle), status);
+        const std::string& path = handle == standardInput()    ? standardInputPath
+                                  : handle == standardOutput() ? standardOutputPath
+                                                               : standardErrorPath;
         if (!path.empty()) return statusOf(path, status);
         status = FileStatus{};
         status.isCharDevice = true;
@@ -321,12 +410,14 @@ HostFault MemoryHost::statusOfHandle(FileHandle handle, FileStatus& status) {
     if (it == handles_.end()) return HostFault::Other;
     auto node = nodes_.find(it->second.path);
     if (node == nodes_.end()) return HostFault::Other;
-    status = statusFrom(node->second);
+    status = statusFrom(node->second, it->second.throughOverlay);
     return HostFault::None;
 }
 
-HostFault MemoryHost::listDirectory(const std::string& path, std::vector<std::string>& names) {
+HostFault MemoryHost::listDirectory(const std::string& given, std::vector<std::string>& names) {
     names.clear();
+    if (tooLong(given)) return HostFault::Other;
+    const std::string path = absolute(given);
     Node* node;
     if (HostFault fault = lookUp(path, node); fault != HostFault::None) return fault;
     if (node->kind != Node::Directory) return HostFault::PathNotFound;

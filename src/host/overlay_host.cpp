@@ -16,6 +16,7 @@ OverlayHost::OverlayHost(Host& inner) : inner_(inner) {
     memory_.addDirectory(Root);
     handles_[standardInput()] = {&memory_, memory_.standardInput()};
     handles_[standardOutput()] = {&memory_, memory_.standardOutput()};
+    handles_[standardError()] = {&memory_, memory_.standardError()};
 }
 
 bool OverlayHost::inMemory(const std::string& path) {
@@ -77,9 +78,16 @@ HostFault OverlayHost::truncateFile(FileHandle handle) {
     return memory_.truncateFile(inner);
 }
 
+HostFault OverlayHost::lockFile(FileHandle handle) {
+    auto [host, inner] = route(handle);
+    if (host != &memory_) return host ? HostFault::ReadOnly : HostFault::Other;
+    return memory_.lockFile(inner);
+}
+
 HostFault OverlayHost::closeFile(FileHandle handle) {
     auto [host, inner] = route(handle);
-    if (host == nullptr || handle == standardInput() || handle == standardOutput())
+    if (host == nullptr || handle == standardInput() || handle == standardOutput() ||
+        handle == standardError())
         return HostFault::Other;
     handles_.erase(handle);
     return host->closeFile(inner);

@@ -40,6 +40,7 @@ public:
     HostFault writeFile(FileHandle handle, const char* bytes, std::size_t size,
                         std::size_t& stored) override;
     HostFault truncateFile(FileHandle handle) override;
+    HostFault lockFile(FileHandle handle) override;
     HostFault closeFile(FileHandle handle) override;
     HostFault statusOf(const std::string& path, FileStatus& status) override;
     HostFault statusOfHandle(FileHandle handle, FileStatus& status) override;
@@ -47,6 +48,8 @@ public:
     std::string workingDirectory() override { return inner_.workingDirectory(); }
     FileHandle standardInput() override { return 0; }
     FileHandle standardOutput() override { return 1; }
+    FileHandle standardError() override { return 2; }
+    bool isClosedStream(FileHandle) override { return false; }
     HostFault writeConsole(std::string_view bytes) override { return memory_.writeConsole(bytes); }
     void writeErrorConsole(std::string_view bytes) override { memory_.writeErrorConsole(bytes); }
     bool isTerminal(FileHandle) override { return false; }

@@ -2,9 +2,15 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <sys/vfs.h>
+// The file system type of an overlay mount (OVERLAYFS_SUPER_MAGIC).
+#define OVERLAY_MAGIC 0x794c7630UL
+#endif
 
 #include <cerrno>
 #include <csignal>
@@ -56,6 +62,9 @@ FileStatus statusFrom(const struct stat& st) {
     status.anyWriteBit = (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
     status.device = static_cast<std::uint64_t>(st.st_dev);
     status.inode = static_cast<std::uint64_t>(st.st_ino);
+    status.size = static_cast<std::uint64_t>(st.st_size);
+    status.modified = std::int64_t{st.st_mtim.tv_sec} * 1'000'000'000 + st.st_mtim.tv_nsec;
+    status.changed = std::int64_t{st.st_ctim.tv_sec} * 1'000'000'000 + st.st_ctim.tv_nsec;
     return status;
 }
 
@@ -76,20 +85,34 @@ PosixHost::PosixHost() {
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);
     // A closed standard stream keeps its number taken, so that no file of the run gets it: the
-    // report would go into that file. /dev/null stands in, opened the other way round, so that
-    // the stream still fails as a closed one does.
-    holdClosedStream(0, O_WRONLY);
-    holdClosedStream(1, O_RDONLY);
-    holdClosedStream(2, O_RDONLY);
+    // report would go into that file.
+    closed_[0] = holdClosedStream(0, O_WRONLY);
+    closed_[1] = holdClosedStream(1, O_RDONLY);
+    closed_[2] = holdClosedStream(2, O_RDONLY);
 }
 
-void PosixHost::holdClosedStream(int stream, int flags) {
-    if (::fcntl(stream, F_GETFD) != -1 || errno != EBADF) return;
-    const int fd = ::open("/dev/null", flags | O_NOCTTY);
+// An unconnected socket stands in: every read and write fails on it, as on the closed stream,
+// no name opens it, and no other file has its identity, so that a name that reaches it
+// (/dev/stdout, /proc/self/fd/1) is told from every real file. Where no socket can be made,
+// /dev/null opened the other way round, which a name cannot be told from (the stream is then not
+// told closed).
+bool PosixHost::holdClosedStream(int stream, int flags) {
+    if (::fcntl(stream, F_GETFD) != -1 || errno != EBADF) return false;
+    bool unique = true;
+    int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0) {
+        unique = false;
+        fd = ::open("/dev/null", flags | O_NOCTTY);
+    }
     if (fd >= 0 && fd != stream) {
         ::dup2(fd, stream);
         ::close(fd);
     }
+    return fd >= 0 && unique;
+}
+
+bool PosixHost::isClosedStream(FileHandle stream) {
+    return stream >= 0 && stream < 3 && closed_[stream];
 }
 
 HostFault PosixHost::openForReading(const std::string& path, FileHandle& handle) {
@@ -144,6 +167,25 @@ HostFault PosixHost::truncateFile(FileHandle handle) {
     return HostFault::None;
 }
 
+HostFault PosixHost::lockFile(FileHandle handle) {
+    // A write lock of the whole file, however long it grows. An open file description's lock
+    // belongs to the handle, so closing another descriptor of the process cannot drop it, and it
+    // conflicts with the record locks of other programs too; a system without such locks takes
+    // the process's lock instead.
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+#ifdef F_OFD_SETLK
+    int result = ::fcntl(handle, F_OFD_SETLK, &lock);
+    if (result != 0 && errno == EINVAL) result = ::fcntl(handle, F_SETLK, &lock);
+#else
+    const int result = ::fcntl(handle, F_SETLK, &lock);
+#endif
+    if (result == 0) return HostFault::None;
+    // Only another holder is a refusal; a file system without locks is written as before.
+    return errno == EAGAIN || errno == EACCES ? HostFault::Locked : HostFault::None;
+}
+
 HostFault PosixHost::closeFile(FileHandle handle) {
     // After a failed close the descriptor is gone all the same; retrying could close another.
     if (::close(handle) != 0 && errno != EINTR) return faultOf(errno);
@@ -154,6 +196,11 @@ HostFault PosixHost::statusOf(const std::string& path, FileStatus& status) {
     struct stat st;
     if (::stat(path.c_str(), &st) != 0) return faultOf(errno);
     status = statusFrom(st);
+#ifdef OVERLAY_MAGIC
+    struct statfs fs;
+    status.onOverlay = status.isRegularFile && ::statfs(path.c_str(), &fs) == 0 &&
+                       static_cast<unsigned long>(fs.f_type) == OVERLAY_MAGIC;
+#endif
     return HostFault::None;
 }
 
@@ -161,6 +208,11 @@ HostFault PosixHost::statusOfHandle(FileHandle handle, FileStatus& status) {
     struct stat st;
     if (::fstat(handle, &st) != 0) return faultOf(errno);
     status = statusFrom(st);
+#ifdef OVERLAY_MAGIC
+    struct statfs fs;
+    status.onOverlay = status.isRegularFile && ::fstatfs(handle, &fs) == 0 &&
+                       static_cast<unsigned long>(fs.f_type) == OVERLAY_MAGIC;
+#endif
     return HostFault::None;
 }
 
@@ -193,7 +245,7 @@ HostFault PosixHost::writeConsole(std::string_view bytes) {
 
 void PosixHost::writeErrorConsole(std::string_view bytes) {
     std::size_t stored;
-    writeFile(2, bytes.data(), bytes.size(), stored);
+    writeFile(standardError(), bytes.data(), bytes.size(), stored);
 }
 
 bool PosixHost::isTerminal(FileHandle handle) { return ::isatty(handle) == 1; }

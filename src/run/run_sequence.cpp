@@ -59,9 +59,13 @@ void runPhases(OpenFiles& files, Run& run, const RunFiles& names, Observer& obse
     }
 }
 
-void report(Host& host, const RunError& error) {
+// A standard stream that is one of the inputs never takes the report: the input would grow by
+// it. The other stream does, or none.
+void report(Host& host, OpenFiles& files, const RunError& error) {
     const Text text = runErrorReport(error);
-    if (host.writeConsole(text) != HostFault::None) host.writeErrorConsole(text);
+    if (!files.streamIsInput(host.standardOutput()) && host.writeConsole(text) == HostFault::None)
+        return;
+    if (!files.streamIsInput(host.standardError())) host.writeErrorConsole(text);
 }
 
 template <class Observer>
@@ -82,7 +86,7 @@ RunEnd runObserved(Host& host, Run& run, const RunFiles& names, Observer& observ
         files.abandonAll();
         return end;
     }
-    if (end.error) report(host, *end.error);
+    if (end.error) report(host, files, *end.error);
     for (;;) {
         try {
             if (end.status == ExitNormal) end.phase = RunPhase::Close;
@@ -95,7 +99,7 @@ RunEnd runObserved(Host& host, Run& run, const RunFiles& names, Observer& observ
             } else {
                 end.closing.push_back(error);
             }
-            report(host, error);
+            report(host, files, error);
         }
     }
     if (end.status == ExitRunError) promptForKey(host);

@@ -349,6 +349,114 @@ TEST_F(RunSequenceTest, ReportThatStandardOutputRefusesGoesWholeToStandardError)
     }
 }
 
+// A standard stream that is a file one of the inputs is never takes a report, which would change
+// that input: the other stream takes it, or none does; the status tells all the same.
+TEST_F(RunSequenceTest, ReportNeverGoesIntoAnInput) {
+    struct Case {
+        const char* name;
+        Text commandLine;
+        std::string input;   // the file standard input reads, or ""
+        std::string output;  // the file standard output appends to, or ""
+        std::string error;   // the file standard error appends to, or ""
+        bool outputRefuses;
+        std::vector<std::string> onOutput;
+        std::vector<std::string> onError;
+    };
+    const Case cases[] = {
+        {"the screen on the results file",
+         "res.dat cal.dat SCRN:",
+         "",
+         "res.dat",
+         "",
+         false,
+         {},
+         {"File already open"}},
+        {"the screen on the calibration file",
+         "res.dat cal.dat SCRN:",
+         "",
+         "cal.dat",
+         "",
+         false,
+         {},
+         {"File already open"}},
+        {"output on an input, a later error",
+         "res.dat missing.dat out.dat",
+         "",
+         "res.dat",
+         "",
+         false,
+         {},
+         {"File not found"}},
+        {"output on an input read from the keyboard",
+         "KYBD: missing.dat out.dat",
+         "res.dat",
+         "res.dat",
+         "",
+         false,
+         {},
+         {"File not found"}},
+        {"output on an input, an error at closing",
+         "res.dat cal.dat out.dat",
+         "",
+         "cal.dat",
+         "",
+         false,
+         {},
+         {"Disk full"}},
+        {"both streams on inputs",
+         "res.dat cal.dat SCRN:",
+         "",
+         "res.dat",
+         "cal.dat",
+         false,
+         {},
+         {}},
+        {"error on an input, output takes it",
+         "res.dat missing.dat out.dat",
+         "",
+         "",
+         "res.dat",
+         false,
+         {"File not found"},
+         {}},
+        {"error on an input, output refuses",
+         "res.dat missing.dat out.dat",
+         "",
+         "",
+         "res.dat",
+         true,
+         {},
+         {}},
+        {"output on a file that is no input",
+         "res.dat missing.dat out.dat",
+         "",
+         "log.txt",
+         "",
+         false,
+         {"File not found"},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host = MemoryHost();
+        SetUp();
+        host.addFile(Dir + "log.txt", "");
+        host.closeFaults[Dir + "out.dat"] = HostFault::NoSpace;
+        if (!c.input.empty()) host.standardInputPath = Dir + c.input;
+        if (!c.output.empty()) host.standardOutputPath = Dir + c.output;
+        if (!c.error.empty()) host.standardErrorPath = Dir + c.error;
+        if (c.outputRefuses) host.consoleFault = HostFault::Other;
+
+        EXPECT_EQ(run({c.commandLine}), 1);
+        EXPECT_EQ(host.contentOf(Dir + "res.dat"), resultsWithSamples(1));
+        EXPECT_EQ(host.contentOf(Dir + "cal.dat"), Calibration);
+        EXPECT_EQ(reportedMessages(host.console), c.onOutput);
+        EXPECT_EQ(reportedMessages(host.errorConsole), c.onError);
+        EXPECT_EQ(host.contentOf(Dir + "log.txt"), c.output == "log.txt" ? host.console : "");
+        EXPECT_EQ(host.openHandles(), 0);
+    }
+}
+
 // The end as the run hands it over: the first error, the phase it met, and the failures of the
 // closing after it, in the order of their reports on the console.
 TEST_F(RunSequenceTest, EndNamesTheErrorAndThePhaseItMet) {

@@ -1,11 +1,13 @@
 // End-to-end tests of the built torvel: each runs it in a fresh short directory under /tmp, and again
 // in a directory deep below it, with relative names, and checks every byte of its standard output,
 // its files and its exit status.
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -17,10 +19,12 @@
 
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -341,6 +345,65 @@ TEST_P(TorvelBinary, RefusedOutputs) {
     }
 }
 
+// Another writer holds the output's lock, as a classic record lock or one of its open file: the
+// run stops before it cuts anything, and runs once the lock is free.
+TEST_P(TorvelBinary, OutputLockedByAnotherIsRefusedBeforeItIsCut) {
+    putInputs();
+    for (const int command : {F_SETLK, F_OFD_SETLK}) {
+        SCOPED_TRACE(command == F_SETLK ? "record lock" : "lock of an open file");
+        put("out.txt", "old\r\n");
+        const int held = ::open((dir / "out.txt").c_str(), O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(held, 0) << std::strerror(errno);
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        ASSERT_EQ(::fcntl(held, command, &lock), 0) << std::strerror(errno);
+        const Outcome locked = run({"res.dat", "cal.dat", "out.txt"});
+        ::close(held);
+        EXPECT_EQ(locked.status, 1);
+        EXPECT_TRUE(isReport(locked.output, "Permission denied")) << locked.output;
+        EXPECT_EQ(get("out.txt"), "old\r\n");
+
+        const Outcome free = run({"res.dat", "cal.dat", "out.txt"});
+        EXPECT_EQ(free.status, 0);
+        EXPECT_EQ(free.output, "");
+        EXPECT_EQ(get("out.txt"), tableWithSamples(1));
+    }
+}
+
+// Runs started together on one output: each either writes the whole table or stops on the lock
+// of the other; the file is the table whatever the order.
+TEST_P(TorvelBinary, RunsOnOneOutputNeverMixTheirWrites) {
+    putInputs(127);
+    const std::string table = tableWithSamples(127);
+    for (int pair = 0; pair < 20; ++pair) {
+        SCOPED_TRACE(pair);
+        put("out.txt", std::string(6000, 'o'));
+        int fds[2][2];
+        pid_t pids[2];
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_EQ(::pipe2(fds[i], O_CLOEXEC), 0);
+            pids[i] = start({"res.dat", "cal.dat", "out.txt"}, [&] {
+                inputFromNull();
+                redirect(fds[i][1], 1);
+                redirect(fds[i][1], 2);
+            });
+            ::close(fds[i][1]);
+        }
+        const auto deadline = Clock::now() + Patience;
+        for (int i = 0; i < 2; ++i) {
+            std::string output;
+            collect(fds[i][0], output, deadline);
+            ::close(fds[i][0]);
+            const int status = waitFor(pids[i], deadline);
+            EXPECT_TRUE((status == 0 && output.empty()) ||
+                        (status == 1 && isReport(output, "Permission denied")))
+                << status << " " << output;
+        }
+        EXPECT_EQ(get("out.txt"), table);
+    }
+}
+
 TEST_P(TorvelBinary, EmptyThirdWordIsABadFileNameOrNumber) {
     putInputs();
     const Outcome outcome = run({"res.dat", "cal.dat", "#note"});
@@ -402,19 +465,67 @@ TEST_P(TorvelBinary, InputReadThroughAStandardStreamIsNeverTheOutput) {
     });
     EXPECT_EQ(keyboard.status, 1);
     EXPECT_TRUE(isReport(keyboard.output, "File already open")) << keyboard.output;
+}
 
-    // The screen appended to the results file: the report is all that reaches it.
-    const std::string results = resultsWithSamples(1);
-    put("appended.dat", results);
-    const Outcome screen = runWithErrors({"appended.dat", "cal.dat", "SCRN:"}, [] {
-        inputFromNull();
-        redirect(::open("appended.dat", O_WRONLY | O_APPEND), 1);
-    });
-    EXPECT_EQ(screen.status, 1);
-    EXPECT_EQ(screen.output, "");
-    const std::string after = get("appended.dat");
-    EXPECT_EQ(after.substr(0, results.size()), results);
-    EXPECT_TRUE(isReport(after.substr(results.size()), "File already open")) << after;
+// A standard stream that is a file one of the inputs is never takes the report: the other stream
+// takes it, or none; the status tells all the same.
+TEST_P(TorvelBinary, ReportNeverGoesIntoAnInput) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        int outputFlags;  // how standard output opens the results file, or 0: a pipe
+        int errorFlags;   // the same for standard error
+        bool reported;    // whether the pipe gets the report
+    };
+    const Case cases[] = {
+        {"the screen appended to the results file",
+         {"res.dat", "cal.dat", "SCRN:"},
+         O_WRONLY | O_APPEND,
+         0,
+         true},
+        {"the screen over the results file", {"res.dat", "cal.dat", "SCRN:"}, O_RDWR, 0, true},
+        {"output appended to an input, a later error",
+         {"res.dat", "missing.dat", "out.txt"},
+         O_WRONLY | O_APPEND,
+         0,
+         true},
+        {"error appended to an input",
+         {"res.dat", "missing.dat", "out.txt"},
+         0,
+         O_WRONLY | O_APPEND,
+         true},
+        {"both on the results file",
+         {"res.dat", "cal.dat", "SCRN:"},
+         O_WRONLY | O_APPEND,
+         O_WRONLY | O_APPEND,
+         false},
+    };
+    putInputs();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int fds[2];
+        ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+        pid_t pid = start(c.arguments, [&] {
+            inputFromNull();
+            redirect(c.outputFlags ? ::open("res.dat", c.outputFlags) : fds[1], 1);
+            redirect(c.errorFlags ? ::open("res.dat", c.errorFlags) : fds[1], 2);
+        });
+        ::close(fds[1]);
+        std::string output;
+        const auto deadline = Clock::now() + Patience;
+        collect(fds[0], output, deadline);
+        ::close(fds[0]);
+        EXPECT_EQ(waitFor(pid, deadline), 1);
+        if (c.reported) {
+            const std::string message =
+                c.arguments[2] == "SCRN:" ? "File already open" : "File not found";
+            EXPECT_TRUE(isReport(output, message)) << output;
+        } else {
+            EXPECT_EQ(output, "");
+        }
+        EXPECT_EQ(get("res.dat"), resultsWithSamples(1));
+        EXPECT_FALSE(fs::exists(dir / "out.txt"));
+    }
 }
 
 // A pipe or FIFO, by whatever name, gets the table as a disk file would, without being cut.
@@ -511,6 +622,46 @@ TEST_P(TorvelBinary, ReportGoesToStandardErrorWhenStandardOutputRefusesIt) {
     EXPECT_FALSE(fs::exists(dir / "out.txt"));
 }
 
+// A name that reaches a closed standard stream (through the stand-in that holds its number) is
+// that stream, closed: it fails as SCRN: or KYBD: does then, and the table is never silently lost.
+TEST_P(TorvelBinary, NameThatReachesAClosedStreamFailsAsItsDeviceName) {
+    struct Case {
+        int closed;
+        std::vector<std::string> arguments;
+    };
+    const Case cases[] = {
+        {1, {"res.dat", "cal.dat", "SCRN:"}},       {1, {"res.dat", "cal.dat", "/dev/stdout"}},
+        {1, {"res.dat", "cal.dat", "/dev/fd/1"}},   {1, {"res.dat", "cal.dat", "/proc/self/fd/1"}},
+        {0, {"res.dat", "cal.dat", "/dev/stdin"}},  {2, {"res.dat", "cal.dat", "/dev/stderr"}},
+        {0, {"res.dat", "KYBD:", "out.txt"}},       {0, {"res.dat", "/dev/stdin", "out.txt"}},
+        {1, {"/dev/stdout", "cal.dat", "out.txt"}},
+    };
+    putInputs();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments[0] + " " + c.arguments[1] + " " + c.arguments[2]);
+        put("out.txt", "old\r\n");
+        auto expected = files();
+        // A failed read leaves the output empty, as it does for KYBD:.
+        if (c.arguments[2] == "out.txt") expected["out.txt"] = "";
+        // The report comes through whichever of standard output and error stays open.
+        const Outcome outcome = runWithErrors(c.arguments, [&] {
+            if (c.closed != 0) inputFromNull();
+            if (c.closed != 1) redirect(2, 1);
+            ::close(c.closed);
+        });
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_TRUE(isReport(outcome.output, "Device I/O error")) << outcome.output;
+        EXPECT_EQ(files(), expected);
+    }
+    // The null device is no closed stream.
+    const Outcome null = runWithErrors({"res.dat", "cal.dat", "/dev/null"}, [] {
+        inputFromNull();
+        ::close(1);
+    });
+    EXPECT_EQ(null.status, 0);
+    EXPECT_EQ(null.output, "");
+}
+
 // 'C:\' and the name as typed: 129 characters, wherever the user stands.
 TEST_P(TorvelBinary, NameAsTypedMayHold129Characters) {
     putInputs();
@@ -524,6 +675,185 @@ TEST_P(TorvelBinary, NameAsTypedMayHold129Characters) {
     EXPECT_EQ(refused.status, 1);
     EXPECT_TRUE(isReport(refused.output, "Bad file name")) << refused.output;
     EXPECT_FALSE(fs::exists(dir / tooLong));
+}
+
+// Removes a directory tree by handles, at any depth.
+void removeTree(int parent, const std::string& name) {
+    const int fd = ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0) {
+        DIR* entries = ::fdopendir(fd);
+        std::vector<std::string> names;
+        while (const dirent* entry = ::readdir(entries))
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                names.push_back(entry->d_name);
+        for (const std::string& inner : names) removeTree(fd, inner);
+        ::closedir(entries);
+    }
+    if (::unlinkat(parent, name.c_str(), AT_REMOVEDIR) != 0) ::unlinkat(parent, name.c_str(), 0);
+}
+
+// A working directory deeper than the longest path the system takes: the test stands in it and
+// names every file relative to it, as torvel must.
+class TorvelDeepDirectory : public BinaryRun {
+protected:
+    void SetUp() override {
+        BinaryRun::SetUp();
+        home = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(home, 0) << std::strerror(errno);
+        ASSERT_EQ(::chdir(root.c_str()), 0) << std::strerror(errno);
+        deepPath = root.string();
+        while (deepPath.size() <= PATH_MAX) {
+            ASSERT_EQ(::mkdir(Part.c_str(), 0755), 0) << std::strerror(errno);
+            ASSERT_EQ(::chdir(Part.c_str()), 0) << std::strerror(errno);
+            deepPath += "/" + Part;
+        }
+        dir = ".";
+    }
+
+    void TearDown() override {
+        for (const auto& [name, bytes] : inputs) EXPECT_EQ(get(name), bytes) << name;
+        inputs.clear();
+        if (home >= 0) {
+            EXPECT_EQ(::fchdir(home), 0);
+            ::close(home);
+        }
+        removeTree(AT_FDCWD, root.string());
+        BinaryRun::TearDown();
+    }
+
+    const std::string Part = std::string(40, 'd');
+    int home = -1;
+    std::string deepPath;  // the working directory, longer than PATH_MAX
+};
+
+TEST_F(TorvelDeepDirectory, ShortNamesWorkAtAnyDepth) {
+    putInput("Res.Dat", resultsWithSamples(3));
+    fs::create_directory("sub");
+    putInput("sub/cal.dat", Calibration);
+    put("old.txt", std::string(700, 'o'));
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string written;  // the table's file, relative to the working directory
+    };
+    const Case cases[] = {
+        {{"res.dat", "SUB\\CAL.DAT", "new.txt"}, "new.txt"},
+        {{"RES.DAT", "sub/cal.dat", "OLD.TXT"}, "old.txt"},
+        {{"res.dat", "sub\\cal.dat", "sub\\table.txt"}, "sub/table.txt"},
+        {{"..\\" + Part + "\\res.dat", "sub\\..\\sub\\cal.dat", "..\\up.txt"}, "../up.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments[0] + " " + c.arguments[1] + " " + c.arguments[2]);
+        const Outcome outcome = run(c.arguments);
+        EXPECT_EQ(outcome.status, 0);
+        EXPECT_EQ(outcome.output, "");
+        EXPECT_EQ(get(c.written), tableWithSamples(3));
+    }
+    const Outcome missing = run({"missing.dat", "sub\\cal.dat", "out.txt"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_TRUE(isReport(missing.output, "File not found")) << missing.output;
+    EXPECT_FALSE(fs::exists("out.txt"));
+}
+
+// An absolute name of a file here is longer than the system takes, and longer than a name may be.
+TEST_F(TorvelDeepDirectory, AbsoluteNameLongerThanTheSystemTakesIsABadFileName) {
+    putInputs();
+    put("out.txt", "old\r\n");
+    const auto before = files();
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{deepPath + "/res.dat", "cal.dat", "out.txt"},
+          {"res.dat", "cal.dat", deepPath + "/out.txt"},
+          {"res.dat", "cal.dat", "C:" + deepPath + "/new.txt"}}) {
+        const Outcome outcome = run(arguments);
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_TRUE(isReport(outcome.output, "Bad file name")) << outcome.output;
+        EXPECT_EQ(files(), before);
+    }
+}
+
+// An overlay mount whose layers lie on a file system of their own, beside a second one made the
+// same way, so that their files have the same inode numbers: needs the right to mount (root, as
+// on CI), and is skipped where it cannot mount.
+class TorvelOverlay : public BinaryRun {
+protected:
+    void SetUp() override {
+        BinaryRun::SetUp();
+        for (const char* disk : {"a", "b"}) {
+            fs::create_directory(root / disk);
+            if (const std::string error = mount("tmpfs", disk, "tmpfs", "size=1m"); !error.empty())
+                GTEST_SKIP() << error;
+            for (const char* layer : {"lower", "upper", "work"})
+                fs::create_directory(root / disk / layer);
+            const std::string base = std::string(disk) + "/lower/";
+            put(base + "res.dat", resultsWithSamples(1));
+            put(base + "cal.dat", Calibration);
+            // The second disk's files change later than the first's.
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        put("a/upper/cal2.dat", Calibration);
+        fs::create_directory(root / "merged");
+        const std::string layers = "lowerdir=" + (root / "a/lower").string() +
+                                   ",upperdir=" + (root / "a/upper").string() +
+                                   ",workdir=" + (root / "a/work").string();
+        if (const std::string error = mount("overlay", "merged", "overlay", layers); !error.empty())
+            GTEST_SKIP() << error;
+        for (const char* input : {"a/lower/res.dat", "a/lower/cal.dat", "a/upper/cal2.dat"})
+            inputs[input] = get(input);
+    }
+
+    void TearDown() override {
+        for (const auto& [name, bytes] : inputs) EXPECT_EQ(get(name), bytes) << name;
+        inputs.clear();
+        for (auto at = mounted.rbegin(); at != mounted.rend(); ++at)
+            ::umount2((root / *at).c_str(), MNT_DETACH);
+        BinaryRun::TearDown();
+    }
+
+    // Mounts at a directory below the test's; the system's reason when it cannot.
+    std::string mount(const char* source, const std::string& at, const char* type,
+                      const std::string& options) {
+        if (::mount(source, (root / at).c_str(), type, 0, options.c_str()) != 0)
+            return std::string("cannot mount ") + type + ": " + std::strerror(errno);
+        mounted.push_back(at);
+        return {};
+    }
+
+    std::vector<std::string> mounted;
+};
+
+// The file of a layer, named by its own path, is the file that the merged directory shows.
+TEST_F(TorvelOverlay, FileOfALayerIsTheFileTheOverlayShows) {
+    struct Case {
+        std::vector<std::string> arguments;
+    };
+    const Case cases[] = {
+        {{"merged/res.dat", "merged/cal.dat", "a/lower/res.dat"}},
+        {{"merged/res.dat", "merged/cal.dat", "A\\LOWER\\CAL.DAT"}},
+        {{"a/lower/res.dat", "a/lower/cal.dat", "merged/res.dat"}},
+        {{"merged/res.dat", "merged/cal2.dat", "a/upper/cal2.dat"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments[0] + " " + c.arguments[1] + " " + c.arguments[2]);
+        const Outcome outcome = run(c.arguments);
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_TRUE(isReport(outcome.output, "File already open")) << outcome.output;
+    }
+}
+
+// A copy on the other disk with the same inode, size and modification time is another file: the
+// time of its last status change tells it apart.
+TEST_F(TorvelOverlay, CopyOfTheSameInodeOnAnotherDiskIsAnotherFile) {
+    struct stat original;
+    ASSERT_EQ(::stat((root / "a/lower/res.dat").c_str(), &original), 0);
+    const timespec times[2] = {original.st_atim, original.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (root / "b/lower/res.dat").c_str(), times, 0), 0);
+    struct stat copy;
+    ASSERT_EQ(::stat((root / "b/lower/res.dat").c_str(), &copy), 0);
+    if (copy.st_ino != original.st_ino)
+        std::cout << "note: the two disks gave the files other inodes\n";
+    const Outcome outcome = run({"merged/res.dat", "merged/cal.dat", "b/lower/res.dat"});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.output, "");
+    EXPECT_EQ(get("b/lower/res.dat"), tableWithSamples(1));
 }
 
 // The key prompt needs a terminal: a pseudo-terminal whose output is passed unchanged (no

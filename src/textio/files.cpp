@@ -72,7 +72,8 @@ std::string hostSpelling(Host& host, const std::string& directory, const std::st
 
 std::string parentOf(const std::string& hostPath) {
     std::size_t slash = hostPath.find_last_of('/');
-    return slash == 0 || slash == std::string::npos ? "/" : hostPath.substr(0, slash);
+    if (slash == std::string::npos) return ".";  // relative to the working directory
+    return slash == 0 ? "/" : hostPath.substr(0, slash);
 }
 
 bool parentIsDirectory(Host& host, const std::string& hostPath) {
@@ -81,7 +82,10 @@ bool parentIsDirectory(Host& host, const std::string& hostPath) {
            status.isDirectory;
 }
 
-FileIdentity identityOf(const FileStatus& status) { return {status.device, status.inode}; }
+FileIdentity identityOf(const FileStatus& status) {
+    return {status.device,   status.inode,   status.size,
+            status.modified, status.changed, status.onOverlay};
+}
 
 // A missing file whose directory is missing too is a path not found.
 HostFault withMissingDirectory(Host& host, HostFault fault, const std::string& hostPath) {
@@ -91,6 +95,13 @@ HostFault withMissingDirectory(Host& host, HostFault fault, const std::string& h
 }
 
 }  // namespace
+
+bool sameFile(const FileIdentity& a, const FileIdentity& b) {
+    if (a.inode != b.inode) return false;
+    if (a.device == b.device) return true;
+    return (a.onOverlay || b.onOverlay) && a.size == b.size && a.modified == b.modified &&
+           a.changed == b.changed;
+}
 
 Device builtInDevice(const Text& name) {
     if (name.size() < 5 || name[4] != ':') return Device::None;
@@ -112,7 +123,7 @@ bool OpenFiles::reachesOpenFile(const Text& fullName,
     for (const OpenFile& file : files_) {
         if (!file.isOpen()) continue;
         if ((!fullName.empty() && file.fullName == fullName) ||
-            (identity && file.identity == identity))
+            (identity && file.identity && sameFile(*file.identity, *identity)))
             return true;
     }
     return false;
@@ -126,6 +137,37 @@ OpenFiles::OpenFile OpenFiles::standardStream(FileHandle stream) {
     FileStatus status;
     if (host_.statusOfHandle(stream, status) == HostFault::None && status.isRegularFile)
         file.identity = identityOf(status);
+    return file;
+}
+
+// The standard stream whose closed stand-in a file is: a name that reaches it is that stream.
+std::optional<FileHandle> OpenFiles::closedStreamOf(const FileIdentity& identity) {
+    for (const FileHandle stream :
+         {host_.standardInput(), host_.standardOutput(), host_.standardError()}) {
+        FileStatus status;
+        if (host_.isClosedStream(stream) &&
+            host_.statusOfHandle(stream, status) == HostFault::None &&
+            sameFile(identityOf(status), identity))
+            return stream;
+    }
+    return std::nullopt;
+}
+
+// The same for a name that the host could not open (a stand-in may be no file to open).
+std::optional<FileHandle> OpenFiles::closedStreamAt(const std::string& hostPath) {
+    FileStatus status;
+    const bool anyClosed = host_.isClosedStream(host_.standardInput()) ||
+                           host_.isClosedStream(host_.standardOutput()) ||
+                           host_.isClosedStream(host_.standardError());
+    if (!anyClosed || host_.statusOf(hostPath, status) != HostFault::None) return std::nullopt;
+    return closedStreamOf(identityOf(status));
+}
+
+// A named file that is a closed stream: written or read as that stream's device, by its name.
+OpenFiles::OpenFile OpenFiles::closedStream(const ResolvedName& name) {
+    OpenFile file;
+    file.fullName = name.fullName;
+    file.target = TextWriter::Target::Device;
     return file;
 }
 
@@ -155,11 +197,13 @@ ResolvedName resolveName(Host& host, const Text& typedName, BadName* why) {
     }
 
     std::vector<Component> parts;
-    if (rest.empty() || !isSeparator(rest[0])) {
+    const bool relative = rest.empty() || !isSeparator(rest[0]);
+    if (relative) {
         const std::string current = host.workingDirectory();
         if (current.empty() || current[0] != '/') raiseRunError(ErrPathNotFound);
         parts = splitPath(current, false);
     }
+    const std::size_t workingParts = parts.size();
     // The typed parts alone, for the length: where the user stands does not count, and a '..'
     // that climbs out of the working directory stays a part.
     std::vector<std::string> typedParts;
@@ -194,12 +238,18 @@ ResolvedName resolveName(Host& host, const Text& typedName, BadName* why) {
     }
     if (counted.size() > MaxNameLength) refuseName(why, NameFault::TooLong, counted);
 
-    for (const Component& part : parts) {
-        const std::string directory = name.hostPath.empty() ? "/" : name.hostPath;
-        name.hostPath += '/';
-        name.hostPath += part.typed ? hostSpelling(host, directory, part.text) : part.text;
+    // A relative name stays relative on the host, from the working directory up by the parts of
+    // it that a '..' took back: so no depth of the working directory makes a path too long.
+    std::size_t kept = 0;
+    while (kept < parts.size() && !parts[kept].typed) ++kept;
+    const std::string root = relative ? "." : "/";
+    for (std::size_t up = kept; up < workingParts; ++up) name.hostPath += up > kept ? "/.." : "..";
+    for (std::size_t i = kept; i < parts.size(); ++i) {
+        const std::string directory = name.hostPath.empty() ? root : name.hostPath;
+        if (!name.hostPath.empty() || !relative) name.hostPath += '/';
+        name.hostPath += hostSpelling(host, directory, parts[i].text);
     }
-    if (name.hostPath.empty()) name.hostPath = "/";
+    if (name.hostPath.empty()) name.hostPath.assign(root);
     return name;
 }
 
@@ -219,11 +269,26 @@ TextReader& OpenFiles::openReader(const Text& typedName) {
     }
     const ResolvedName name = resolveName(host_, typedName);
     FileHandle handle;
+    std::optional<FileHandle> stream;
     const HostFault fault = host_.openForReading(name.hostPath, handle);
-    if (fault != HostFault::None)
-        raiseRunError(errorNumberOf(withMissingDirectory(host_, fault, name.hostPath),
-                                    FileStep::OpenInput));
-    files_.push_back(openedFile(name, handle));
+    if (fault != HostFault::None) {
+        stream = closedStreamAt(name.hostPath);
+        if (!stream)
+            raiseRunError(errorNumberOf(withMissingDirectory(host_, fault, name.hostPath),
+                                        FileStep::OpenInput));
+    } else {
+        OpenFile opened = openedFile(name, handle);
+        stream = closedStreamOf(*opened.identity);
+        if (stream)
+            host_.closeFile(handle);
+        else
+            files_.push_back(std::move(opened));
+    }
+    if (stream) {
+        files_.push_back(closedStream(name));
+        files_.back().reader = std::make_unique<TextReader>(host_, *stream, true, false);
+        return *files_.back().reader;
+    }
     OpenFile& file = files_.back();
     file.reader = std::make_unique<TextReader>(host_, handle,
                                                file.target == TextWriter::Target::Device);
@@ -256,6 +321,9 @@ TextWriter& OpenFiles::openWriter(const Text& typedName) {
     if (reachesOpenFile(name.fullName,
                         exists ? std::optional(identityOf(existing)) : std::nullopt))
         raiseRunError(ErrFileAlreadyOpen);
+    if (exists)
+        if (const std::optional<FileHandle> stream = closedStreamOf(identityOf(existing)))
+            return closedStreamWriter(name, *stream);
     if (exists && existing.isDirectory) raiseRunError(ErrPathFileAccess);
     // A file marked read-only stays unwritten even for a user whom the system would let write it.
     if (exists && !existing.isCharDevice && !existing.anyWriteBit)
@@ -279,10 +347,39 @@ TextWriter& OpenFiles::openWriter(const Text& typedName) {
         host_.closeFile(handle);
         raiseRunError(ErrFileAlreadyOpen);
     }
+    if (const std::optional<FileHandle> stream = closedStreamOf(*opened.identity)) {
+        host_.closeFile(handle);
+        return closedStreamWriter(name, *stream);
+    }
+    // Locked before anything is cut, for the whole write: a second run on the same output stops
+    // here instead of cutting and writing at its own offset. A stream or device is never cut.
+    if (opened.target == TextWriter::Target::DiskFile) {
+        if (const int number = errorNumberOf(host_.lockFile(handle), FileStep::OpenOutput)) {
+            host_.closeFile(handle);
+            raiseRunError(number);
+        }
+    }
     files_.push_back(std::move(opened));
     OpenFile& file = files_.back();
     file.writer = std::make_unique<TextWriter>(host_, handle, file.target);
     return *file.writer;
+}
+
+TextWriter& OpenFiles::closedStreamWriter(const ResolvedName& name, FileHandle stream) {
+    files_.push_back(closedStream(name));
+    OpenFile& file = files_.back();
+    file.writer = std::make_unique<TextWriter>(host_, stream, TextWriter::Target::Device, false);
+    return *file.writer;
+}
+
+bool OpenFiles::streamIsInput(FileHandle stream) {
+    FileStatus status;
+    if (host_.statusOfHandle(stream, status) != HostFault::None || !status.isRegularFile)
+        return false;
+    const FileIdentity identity = identityOf(status);
+    for (const OpenFile& file : files_)
+        if (file.reader && file.identity && sameFile(*file.identity, identity)) return true;
+    return false;
 }
 
 void OpenFiles::closeAll() {

@@ -22,7 +22,9 @@ namespace torvel {
 // A name resolved for opening.
 struct ResolvedName {
     Text fullName;         // "C:\DIR\FILE.DAT"
-    std::string hostPath;  // the path on the host, in the spelling of its directory entries
+    // The path on the host, in the spelling of its directory entries; relative to the working
+    // directory for a relative name (from it up by the '..' parts that climb out of it).
+    std::string hostPath;
 };
 
 // Why a name is a bad file name (RunError 64), for a caller that explains it.
@@ -50,12 +52,23 @@ ResolvedName resolveName(Host& host, const Text& typedName, BadName* why = nullp
 enum class Device { None, Keyboard, Screen, Console, Unserved };
 Device builtInDevice(const Text& name);
 
-// What tells one file from another, whatever its names: its device and inode.
+// What tells one file from another, whatever its names: its device and inode, and for a file
+// seen under another device its size and times.
 struct FileIdentity {
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
-    bool operator==(const FileIdentity&) const = default;
+    std::uint64_t size = 0;
+    std::int64_t modified = 0;  // nanoseconds
+    std::int64_t changed = 0;
+    bool onOverlay = false;
 };
+
+// The same inode on one device is one file. An overlay mount shows a file of its layers under a
+// device of its own with the file's inode, size and times: when one of the two is on an overlay,
+// the same inode, size, modification and status-change time (to the nanosecond) on another device
+// is that file too. A distinct file agrees in all four only by chance: a copy may take the size
+// and the modification time, but its status changes when it is made.
+bool sameFile(const FileIdentity& a, const FileIdentity& b);
 
 // The files of one run. Every file it opens stays open, and the reader or writer it returned
 // stays valid, until closeAll or the end of the OpenFiles.
@@ -71,7 +84,8 @@ public:
     // Opens an existing file for reading. RunError 52 for an empty name, 64, 68, 76 as
     // resolveName, 76 for a missing directory, 53 for a missing file, 75 for a directory, a socket
     // or a refusal, 70 for a lock. KYBD: and CONS: read the standard input as a device. A pipe or
-    // FIFO is read as a disk file.
+    // FIFO is read as a disk file. A name that reaches the stand-in of a closed standard stream
+    // (/dev/stdin) reads that stream as a device, which fails as KYBD: does then.
     TextReader& openReader(const Text& typedName);
 
     // Opens the output file for writing, creating it empty when it is missing (through a dangling
@@ -79,8 +93,14 @@ public:
     // RunError 55 when the name, or the file opened, is an open file already (a standard stream
     // redirected to a file is that file), 75 for a directory or a file without write permission,
     // 67 when it cannot be made, and the errors of openReader. SCRN: and CONS: write to the
-    // standard output as a device; a pipe or FIFO is written as a disk file but never cut.
+    // standard output as a device; a pipe or FIFO is written as a disk file but never cut. A name
+    // that reaches the stand-in of a closed standard stream (/dev/stdout) writes that stream as a
+    // device, which fails as SCRN: does then.
     TextWriter& openWriter(const Text& typedName);
+
+    // Whether a standard stream is a file that one of the run's inputs is, open or closed by now:
+    // what is written to the stream would change that input.
+    bool streamIsInput(FileHandle stream);
 
     // Closes every open file, writers first transferring what they hold; a failure closes the file
     // concerned and raises its RunError, so a second closeAll does not meet it again.
@@ -103,7 +123,11 @@ private:
     };
 
     bool reachesOpenFile(const Text& fullName, const std::optional<FileIdentity>& identity) const;
+    std::optional<FileHandle> closedStreamOf(const FileIdentity& identity);
+    std::optional<FileHandle> closedStreamAt(const std::string& hostPath);
     OpenFile standardStream(FileHandle stream);
+    OpenFile closedStream(const ResolvedName& name);
+    TextWriter& closedStreamWriter(const ResolvedName& name, FileHandle stream);
     OpenFile openedFile(const ResolvedName& name, FileHandle handle);
 
     Host& host_;

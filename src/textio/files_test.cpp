@@ -78,17 +78,18 @@ TEST_F(FilesTest, ResolvesNamesAgainstTheWorkingDirectoryOfDriveC) {
         std::string hostPath;
     };
     const Case cases[] = {
-        {"results.dat", "C:\\HOME\\USER\\RESULTS.DAT", "/home/user/Results.DAT"},
-        {"RESULTS.DAT", "C:\\HOME\\USER\\RESULTS.DAT", "/home/user/Results.DAT"},
-        {".\\results.dat", "C:\\HOME\\USER\\RESULTS.DAT", "/home/user/Results.DAT"},
-        {"./Results.dat", "C:\\HOME\\USER\\RESULTS.DAT", "/home/user/Results.DAT"},
-        {"C:results.dat", "C:\\HOME\\USER\\RESULTS.DAT", "/home/user/Results.DAT"},
-        {"c:results.dat", "C:\\HOME\\USER\\RESULTS.DAT", "/home/user/Results.DAT"},
-        {"sub\\..\\results.dat", "C:\\HOME\\USER\\RESULTS.DAT", "/home/user/Results.DAT"},
-        {"sub/./cal.dat", "C:\\HOME\\USER\\SUB\\CAL.DAT", "/home/user/sub/Cal.dat"},
-        {"SUB\\CAL.DAT", "C:\\HOME\\USER\\SUB\\CAL.DAT", "/home/user/sub/Cal.dat"},
-        {"..\\other\\X.DAT", "C:\\HOME\\OTHER\\X.DAT", "/home/other/x.dat"},
-        {"..\\..\\top.dat", "C:\\TOP.DAT", "/top.dat"},
+        {"results.dat", "C:\\HOME\\USER\\RESULTS.DAT", "Results.DAT"},
+        {"RESULTS.DAT", "C:\\HOME\\USER\\RESULTS.DAT", "Results.DAT"},
+        {".\\results.dat", "C:\\HOME\\USER\\RESULTS.DAT", "Results.DAT"},
+        {"./Results.dat", "C:\\HOME\\USER\\RESULTS.DAT", "Results.DAT"},
+        {"C:results.dat", "C:\\HOME\\USER\\RESULTS.DAT", "Results.DAT"},
+        {"c:results.dat", "C:\\HOME\\USER\\RESULTS.DAT", "Results.DAT"},
+        {"sub\\..\\results.dat", "C:\\HOME\\USER\\RESULTS.DAT", "Results.DAT"},
+        {"sub/./cal.dat", "C:\\HOME\\USER\\SUB\\CAL.DAT", "sub/Cal.dat"},
+        {"SUB\\CAL.DAT", "C:\\HOME\\USER\\SUB\\CAL.DAT", "sub/Cal.dat"},
+        {"..\\other\\X.DAT", "C:\\HOME\\OTHER\\X.DAT", "../other/x.dat"},
+        {"..\\..\\top.dat", "C:\\TOP.DAT", "../../top.dat"},
+        {"..\\USER\\SUB\\CAL.DAT", "C:\\HOME\\USER\\SUB\\CAL.DAT", "../user/sub/Cal.dat"},
         {"\\top.dat", "C:\\TOP.DAT", "/top.dat"},
         {"/TOP.DAT", "C:\\TOP.DAT", "/top.dat"},
         {"c:\\top.dat", "C:\\TOP.DAT", "/top.dat"},
@@ -96,15 +97,15 @@ TEST_F(FilesTest, ResolvesNamesAgainstTheWorkingDirectoryOfDriveC) {
         {"\\HOME\\USER\\results.dat", "C:\\HOME\\USER\\RESULTS.DAT", "/home/user/Results.DAT"},
         {"/home//user/results.dat", "C:\\HOME\\USER\\RESULTS.DAT", "/home/user/Results.DAT"},
         // A new file, or one in a missing directory, takes the spelling as typed.
-        {"New.Out", "C:\\HOME\\USER\\NEW.OUT", "/home/user/New.Out"},
-        {"Sub\\New.txt", "C:\\HOME\\USER\\SUB\\NEW.TXT", "/home/user/sub/New.txt"},
-        {"NoDir\\x", "C:\\HOME\\USER\\NODIR\\X", "/home/user/NoDir/x"},
+        {"New.Out", "C:\\HOME\\USER\\NEW.OUT", "New.Out"},
+        {"Sub\\New.txt", "C:\\HOME\\USER\\SUB\\NEW.TXT", "sub/New.txt"},
+        {"NoDir\\x", "C:\\HOME\\USER\\NODIR\\X", "NoDir/x"},
         // Directories themselves.
-        {"C:", "C:\\HOME\\USER", "/home/user"},
-        {".", "C:\\HOME\\USER", "/home/user"},
-        {"sub\\", "C:\\HOME\\USER\\SUB", "/home/user/sub"},
+        {"C:", "C:\\HOME\\USER", "."},
+        {".", "C:\\HOME\\USER", "."},
+        {"sub\\", "C:\\HOME\\USER\\SUB", "sub"},
         {"\\", "C:\\", "/"},
-        {"..\\..", "C:\\", "/"},
+        {"..\\..", "C:\\", "../.."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -124,10 +125,10 @@ TEST_F(FilesTest, ExactSpellingWinsOverOtherCaseVariantsThenTheFirstInByteOrder)
         std::string hostPath;
     };
     const Case cases[] = {
-        {"v\\data.txt", "/home/user/v/data.txt"}, {"V\\Data.txt", "/home/user/v/Data.txt"},
-        {"v\\DATA.TXT", "/home/user/v/Data.txt"},  // 'D' comes before 'd'
-        {"W\\DATA.TXT", "/home/user/w/dATA.txt"},  // 'A' comes before 'a'
-        {"w\\Data.txt", "/home/user/w/dATA.txt"}, {"w\\data.TXT", "/home/user/w/data.TXT"},
+        {"v\\data.txt", "v/data.txt"}, {"V\\Data.txt", "v/Data.txt"},
+        {"v\\DATA.TXT", "v/Data.txt"},  // 'D' comes before 'd'
+        {"W\\DATA.TXT", "w/dATA.txt"},  // 'A' comes before 'a'
+        {"w\\Data.txt", "w/dATA.txt"}, {"w\\data.TXT", "w/data.TXT"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -144,7 +145,7 @@ TEST_F(FilesTest, WorkingDirectoryIsTakenAsTheHostSpellsIt) {
     host.addFile("/srv/Run+1.a.b/back\\slash/in.dat", "in\r\n");
     const ResolvedName name = resolveName("IN.DAT");
     EXPECT_EQ(name.fullName, "C:\\SRV\\RUN+1.A.B\\BACK\\SLASH\\IN.DAT");
-    EXPECT_EQ(name.hostPath, "/srv/Run+1.a.b/back\\slash/in.dat");
+    EXPECT_EQ(name.hostPath, "in.dat");
     EXPECT_EQ(openReader("in.dat").readLine(), "in");
 }
 
@@ -253,6 +254,37 @@ TEST_F(FilesTest, NameAsTypedMayHold129CharactersWhereverTheUserStands) {
     }
 }
 
+// A relative name goes to the host relative to the working directory, so its depth does not
+// count, even beyond the longest path the host takes.
+TEST_F(FilesTest, ShortNamesWorkAtAnyDepthOfTheWorkingDirectory) {
+    const std::string part(40, 'd');
+    std::string deep = "/deep";
+    while (deep.size() <= 4096) deep += "/" + part;
+    host.pathLimit = 4095;
+    host.workingDirectoryPath = deep;
+    host.addFile(deep + "/Res.dat", "res\r\n");
+    host.addFile(deep + "/sub/cal.dat", "cal\r\n");
+    EXPECT_EQ(openReader("RES.DAT").readLine(), "res");
+    EXPECT_EQ(openReader("Sub\\Cal.Dat").readLine(), "cal");
+    openWriter("..\\" + part + "\\new.txt").writeText("table");
+    openWriter("sub\\..\\..\\up.txt").writeText("up");
+    closeAll();
+    EXPECT_EQ(host.contentOf(deep + "/new.txt"), "table");
+    EXPECT_EQ(host.contentOf(deep.substr(0, deep.size() - part.size() - 1) + "/up.txt"), "up");
+}
+
+// A path that the host finds too long is a failure that no other row of the manual's table
+// names: 53 for an input, 67 for the output; nothing is made.
+TEST_F(FilesTest, PathLongerThanTheHostTakesFailsAsAnyOtherRefusal) {
+    host.pathLimit = 12;  // shorter than /home/user/ and any name
+    const auto before = tree();
+    EXPECT_EQ(runErrorOf([&] { openReader("\\home\\user\\results.dat"); }), 53);
+    EXPECT_EQ(runErrorOf([&] { openWriter("\\home\\user\\new.txt"); }), 67);
+    EXPECT_EQ(tree(), before);
+    // Relative to the working directory the same files are short enough.
+    EXPECT_EQ(openReader("results.dat").readLine(), "results");
+}
+
 TEST_F(FilesTest, OtherDrivesAreUnavailable) {
     const auto before = tree();
     for (const Text name : {"D:x.dat", "a:\\results.dat", "z:results.dat", "1:x"}) {
@@ -324,6 +356,50 @@ TEST_F(FilesTest, ScreenWritesToTheStandardOutputByteByByte) {
     closeAll();
     EXPECT_EQ(host.console, "ab\r\n");
     EXPECT_EQ(tree(), before);  // no file of that name is made
+}
+
+// A name that reaches the stand-in of a closed standard stream is that stream: it fails as the
+// device name does in that state, at the first write or read, and nothing goes anywhere else.
+TEST_F(FilesTest, NameThatReachesAClosedStreamFailsAsTheStreamsDeviceName) {
+    struct Case {
+        FileHandle closed;
+        Text name;
+        bool output;
+    };
+    const Case cases[] = {
+        {1, "SCRN:", true},       {1, "\\dev\\stdout", true}, {1, "/dev/fd/1", true},
+        {0, "/DEV/STDIN", true},  {2, "/dev/stderr", true},   {0, "KYBD:", false},
+        {0, "/dev/stdin", false}, {1, "/dev/stdout", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startOver();
+        host.addLink("/dev/stdin", "/dev/fd/0");
+        host.addLink("/dev/stdout", "/dev/fd/1");
+        host.addLink("/dev/stderr", "/dev/fd/2");
+        host.closeStandardStream(c.closed);
+        const auto before = tree();
+        if (c.output) {
+            TextWriter& out = openWriter(c.name);
+            EXPECT_EQ(runErrorOf([&] { out.writeText("table"); }), 57);
+        } else {
+            TextReader& in = openReader(c.name);
+            EXPECT_EQ(runErrorOf([&] { in.readLine(); }), 57);
+        }
+        closeAll();
+        EXPECT_EQ(tree(), before);
+        EXPECT_EQ(host.console + host.errorConsole, "");
+        EXPECT_EQ(host.openHandles(), 0);
+    }
+}
+
+// Only the stand-in is the closed stream: another device, the null device among them, is written.
+TEST_F(FilesTest, OtherDevicesAreWrittenWhileAStreamIsClosed) {
+    host.addDevice("/dev/null");
+    host.closeStandardStream(1);
+    openWriter("/dev/null").writeText("table");
+    closeAll();
+    EXPECT_EQ(host.contentOf("/dev/null"), "table");
 }
 
 // A device name on a standard stream that the shell redirected to a file opens that file.
@@ -514,6 +590,69 @@ TEST_F(FilesTest, OutputReachingAnOpenFileIsAlreadyOpen) {
     }
 }
 
+// The identities of the rule, by hand: one device and inode, or on another device, one of them
+// on an overlay, the same inode, size and times.
+TEST(SameFileTest, OneInodeOfOneDeviceOrAnOverlaysLayerFile) {
+    const FileIdentity file{1, 7, 100, 5000, 6000, false};
+    const FileIdentity overlaid{2, 7, 100, 5000, 6000, true};
+    struct Case {
+        const char* name;
+        FileIdentity a;
+        FileIdentity b;
+        bool same;
+    };
+    const Case cases[] = {
+        {"itself", file, file, true},
+        {"one inode of one device, grown since", file, {1, 7, 200, 5001, 6001, false}, true},
+        {"another inode of one device", file, {1, 8, 100, 5000, 6000, false}, false},
+        {"an overlay's file of its layer", file, overlaid, true},
+        {"the same, the other way round", overlaid, file, true},
+        {"another device without an overlay", file, {2, 7, 100, 5000, 6000, false}, false},
+        {"on an overlay, another inode", file, {2, 8, 100, 5000, 6000, true}, false},
+        {"on an overlay, another size", file, {2, 7, 101, 5000, 6000, true}, false},
+        {"on an overlay, modified a nanosecond later", file, {2, 7, 100, 5001, 6000, true}, false},
+        {"on an overlay, a copy with the modification time",
+         file,
+         {2, 7, 100, 5000, 6001, true},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(sameFile(c.a, c.b), c.same);
+    }
+}
+
+// Inputs read through an overlay's merged directory and an output named by the path of its layer
+// (or the other way round) are one file.
+TEST_F(FilesTest, FileOfAnOverlaysLayerIsTheFileItShows) {
+    struct Case {
+        Text input;
+        Text output;
+        int number;
+    };
+    const Case cases[] = {
+        {"\\merged\\results.dat", "\\lower\\results.dat", 55},
+        {"\\lower\\results.dat", "\\merged\\RESULTS.DAT", 55},
+        {"\\merged\\results.dat", "\\lower\\other.dat", 0},
+        {"\\merged\\results.dat", "\\merged\\other.dat", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input + " " + c.output);
+        startOver();
+        host.addFile("/lower/results.dat", "results\r\n");
+        host.addFile("/lower/other.dat", "results\r\n");  // the same size, another file
+        host.addOverlay("/merged", "/lower");
+        openReader(c.input);
+        const auto before = tree();
+        EXPECT_EQ(runErrorOf([&] { openWriter(c.output); }), c.number);
+        if (c.number != 0) {
+            EXPECT_EQ(tree(), before);
+        }
+        closeAll();
+        EXPECT_EQ(host.contentOf("/lower/results.dat"), "results\r\n");
+    }
+}
+
 TEST_F(FilesTest, OnlyOpenFilesAreAlreadyOpen) {
     openReader("sub\\cal.dat");  // not the cal.dat of the working directory
     EXPECT_EQ(runErrorOf([&] { openWriter("cal.dat"); }), 0);
@@ -580,6 +719,45 @@ TEST_F(FilesTest, ExistingOutputIsNotCutAtOpening) {
     EXPECT_FALSE(host.exists("/home/user/OUT.TXT"));
 }
 
+// Two runs on one output: the second finds it locked by the first and stops before it cuts it;
+// once the first has closed it, the lock is free again.
+TEST_F(FilesTest, OutputIsLockedUntilItIsClosed) {
+    host.addFile("/home/user/out.txt", "old\r\n");
+    TextWriter& first = openWriter("out.txt");
+    first.writeText(
+        std::string(FileBufferSize + 1, 'a'));  // one block transferred: cut and written
+    {
+        OpenFiles second(host);
+        EXPECT_EQ(runErrorOf([&] { second.openWriter("OUT.TXT"); }), 70);
+        EXPECT_EQ(host.openHandles(), 1);
+    }
+    EXPECT_EQ(host.contentOf("/home/user/out.txt"), std::string(FileBufferSize, 'a'));
+    closeAll();
+    EXPECT_EQ(host.contentOf("/home/user/out.txt"), std::string(FileBufferSize + 1, 'a'));
+
+    OpenFiles third(host);
+    third.openWriter("out.txt").writeText("third");
+    third.closeAll();
+    EXPECT_EQ(host.contentOf("/home/user/out.txt"), "third");
+}
+
+// A pipe or a device is never cut, so nothing is locked: two writers may share one.
+TEST_F(FilesTest, StreamsAndDevicesAreNotLocked) {
+    host.addPipe("/home/user/out.fifo");
+    host.addDevice("/dev/aux");
+    for (const Text name : {"out.fifo", "\\dev\\aux"}) {
+        SCOPED_TRACE(name);
+        OpenFiles second(host);
+        openWriter(name).writeText("1");
+        second.openWriter(name).writeText("2");
+        second.closeAll();
+        closeAll();
+        resetFiles();
+    }
+    EXPECT_EQ(host.contentOf("/home/user/out.fifo"), "21");
+    EXPECT_EQ(host.contentOf("/dev/aux"), "12");
+}
+
 TEST_F(FilesTest, OutputDeviceIsWrittenAsADevice) {
     host.addDevice("/dev/aux");
     TextWriter& out = openWriter("\\dev\\aux");
@@ -613,6 +791,12 @@ TEST_F(FilesTest, WriterFailuresLeaveTheOutputAlone) {
     auto createFault = [out](HostFault fault) {
         return [out, fault](MemoryHost& h) { h.createFaults[out] = fault; };
     };
+    auto lockFault = [out](HostFault fault) {
+        return [out, fault](MemoryHost& h) {
+            h.addFile(out, "old");
+            h.lockFaults[out] = fault;
+        };
+    };
     const Case cases[] = {
         {"missing directory", existing(true), "nodir\\out.txt", 76},
         {"name part that is a file", existing(true), "results.dat\\out.txt", 76},
@@ -635,6 +819,8 @@ TEST_F(FilesTest, WriterFailuresLeaveTheOutputAlone) {
         {"no directory entry", createFault(HostFault::NoDirectoryEntry), "out.txt", 67},
         {"creation on a full disk", createFault(HostFault::NoSpace), "out.txt", 67},
         {"other creation failure", createFault(HostFault::Other), "out.txt", 67},
+        {"locked by another", lockFault(HostFault::Locked), "out.txt", 70},
+        {"lock failure", lockFault(HostFault::Other), "out.txt", 67},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

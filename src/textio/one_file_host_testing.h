@@ -26,6 +26,7 @@ public:
         return HostFault::Other;
     }
     HostFault truncateFile(FileHandle) override { return HostFault::Other; }
+    HostFault lockFile(FileHandle) override { return HostFault::Other; }
     HostFault statusOf(const std::string&, FileStatus&) override { return HostFault::Other; }
     HostFault statusOfHandle(FileHandle, FileStatus&) override { return HostFault::Other; }
     HostFault listDirectory(const std::string&, std::vector<std::string>&) override {
@@ -34,6 +35,8 @@ public:
     std::string workingDirectory() override { return "/"; }
     FileHandle standardInput() override { return 0; }
     FileHandle standardOutput() override { return 1; }
+    FileHandle standardError() override { return 2; }
+    bool isClosedStream(FileHandle) override { return false; }
     HostFault writeConsole(std::string_view) override { return HostFault::None; }
     void writeErrorConsole(std::string_view) override {}
     bool isTerminal(FileHandle) override { return false; }
