@@ -47,13 +47,15 @@ void refuseUncarried(const RunInput& input) {
 }  // namespace
 
 Text contentName(const Text& name, const Text& fallback) {
-    if (name.empty() || name[0] == '-' || !printable(name) || checkFileName(name) ||
-        name.find_first_of("/\\:") != Text::npos)
+    if (name.empty() || name[0] == '-' || name == "." || name == ".." || !printable(name) ||
+        checkFileName(name) || name.find_first_of("/\\:") != Text::npos)
         return fallback;
     MemoryHost probe;
     std::optional<ResolvedName> resolved;
     if (attempt([&] { resolved = resolveName(probe, name); })) return fallback;
-    return resolved->hostPath == probe.workingDirectory() + "/" + name ? name : fallback;
+    // A short name goes to the host as it stands, relative to the working directory.
+    const std::string& path = resolved->hostPath;
+    return path == name || path == probe.workingDirectory() + "/" + name ? name : fallback;
 }
 
 CheckReport checkInputs(const RunInput& results, const RunInput& calibration,
