@@ -43,10 +43,6 @@ std::optional<ResolvedName> resolvedByTorvel(Host& host, const Text& name) {
     return resolved;
 }
 
-bool sameFile(const FileStatus& a, const FileStatus& b) {
-    return a.device == b.device && a.inode == b.inode;
-}
-
 }  // namespace
 
 FileProblem writeOutputFile(Host& host, const Text& name, const Text& bytes,
@@ -63,7 +59,7 @@ FileProblem writeOutputFile(Host& host, const Text& name, const Text& bytes,
             return "torvel would find the input file " + input + " under that name";
         FileStatus status;
         if (exists && host.statusOf(in->hostPath, status) == HostFault::None &&
-            sameFile(status, target))
+            sameFile(identityOf(status), identityOf(target)))
             return "it is the input file " + input;
     }
     FileHandle handle;

@@ -82,11 +82,6 @@ bool parentIsDirectory(Host& host, const std::string& hostPath) {
            status.isDirectory;
 }
 
-FileIdentity identityOf(const FileStatus& status) {
-    return {status.device,   status.inode,   status.size,
-            status.modified, status.changed, status.onOverlay};
-}
-
 // A missing file whose directory is missing too is a path not found.
 HostFault withMissingDirectory(Host& host, HostFault fault, const std::string& hostPath) {
     return fault == HostFault::NotFound && !parentIsDirectory(host, hostPath)
@@ -95,6 +90,11 @@ HostFault withMissingDirectory(Host& host, HostFault fault, const std::string& h
 }
 
 }  // namespace
+
+FileIdentity identityOf(const FileStatus& status) {
+    return {status.device,   status.inode,   status.size,
+            status.modified, status.changed, status.onOverlay};
+}
 
 bool sameFile(const FileIdentity& a, const FileIdentity& b) {
     if (a.inode != b.inode) return false;

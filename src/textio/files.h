@@ -69,6 +69,7 @@ struct FileIdentity {
 // is that file too. A distinct file agrees in all four only by chance: a copy may take the size
 // and the modification time, but its status changes when it is made.
 bool sameFile(const FileIdentity& a, const FileIdentity& b);
+FileIdentity identityOf(const FileStatus& status);
 
 // The files of one run. Every file it opens stays open, and the reader or writer it returned
 // stays valid, until closeAll or the end of the OpenFiles.
