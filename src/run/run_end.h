@@ -1,7 +1,9 @@
 // The ends of a run: its exit status, and the report of a run-time error on the console.
 #pragma once
 
+#include <cstddef>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "base/run_error.h"
@@ -34,6 +36,20 @@ struct RunEnd {
 // The report of a run-time error as the console shows it: an empty line, then
 // '<message> in module TORVEL   at address XXXX:XXXX' and a line end.
 Text runErrorReport(const RunError& error);
+
+// The same report in a buffer of its own, made without allocating, so that it can be written when
+// memory is exhausted.
+class ErrorReport {
+public:
+    explicit ErrorReport(const RunError& error);
+    std::string_view text() const { return {bytes_, size_}; }
+
+private:
+    void append(std::string_view part);
+
+    char bytes_[96];  // the longest message, the module and the address fit
+    std::size_t size_ = 0;
+};
 
 // After the report or reports of a run: on an interactive console (standard input and output
 // both terminals), the key prompt and the wait for one key.

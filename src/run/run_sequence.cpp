@@ -1,5 +1,7 @@
 #include "run/run_sequence.h"
 
+#include <new>
+
 #include "calibration/calibration_reader.h"
 #include "calibration/drift_correction.h"
 #include "measurement/results_reader.h"
@@ -58,8 +60,8 @@ void runPhases(OpenFiles& files, Run& run, const RunFiles& names, Observer& obse
 }
 
 void report(Host& host, const RunError& error) {
-    const Text text = runErrorReport(error);
-    if (host.writeConsole(text) != HostFault::None) host.writeErrorConsole(text);
+    const ErrorReport line(error);
+    if (host.writeConsole(line.text()) != HostFault::None) host.writeErrorConsole(line.text());
 }
 
 template <class Observer>
@@ -68,11 +70,15 @@ RunEnd runObserved(Host& host, Run& run, const RunFiles& names, Observer& observ
     RunEnd end;
     // The one place where a run-time error is caught: the phases stop at the first, and the
     // closing goes on after each failure of its own, the file that failed being closed already.
+    // Memory exhausted anywhere in the phases is the run-time error Out of memory, raised here.
     try {
         runPhases(files, run, names, observer, end.phase);
     } catch (const RunError& error) {
         end.status = ExitRunError;
         end.error = error;
+    } catch (const std::bad_alloc&) {
+        end.status = ExitRunError;
+        end.error = RunError(ErrOutOfMemory, SourceLocation::current());
     }
     observer.readsEnded();
     if (!names.output) {
@@ -91,7 +97,11 @@ RunEnd runObserved(Host& host, Run& run, const RunFiles& names, Observer& observ
                 end.status = ExitRunError;
                 end.error = error;
             } else {
-                end.closing.push_back(error);
+                // Kept as far as memory allows; the report below needs none.
+                try {
+                    end.closing.push_back(error);
+                } catch (const std::bad_alloc&) {
+                }
             }
             report(host, error);
         }

@@ -172,8 +172,10 @@ protected:
         redirect(null, 0);
     }
 
-    // Runs torvel with its standard input from /dev/null and its output into a pipe.
-    Outcome run(const std::vector<std::string>& arguments, rlim_t fileSizeLimit = RLIM_INFINITY) {
+    // Runs torvel with its standard input from /dev/null and its output into a pipe, within a
+    // limit of the resource (as ulimit sets it) when one is given.
+    Outcome run(const std::vector<std::string>& arguments, rlim_t fileSizeLimit = RLIM_INFINITY,
+                int resource = RLIMIT_FSIZE) {
         int fds[2];
         EXPECT_EQ(::pipe2(fds, O_CLOEXEC), 0);
         pid_t pid = start(arguments, [&] {
@@ -182,7 +184,7 @@ protected:
             redirect(fds[1], 2);
             if (fileSizeLimit != RLIM_INFINITY) {
                 rlimit limit{fileSizeLimit, fileSizeLimit};
-                if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(124);
+                if (::setrlimit(resource, &limit) != 0) ::_exit(124);
             }
         });
         ::close(fds[1]);
@@ -358,6 +360,33 @@ TEST_P(TorvelBinary, FileSizeLimitIsAFullDiskThatKeepsWhatWasStored) {
         EXPECT_TRUE(isReport(outcome.output, "Disk full")) << outcome.output;
         EXPECT_EQ(get("out.txt"), tableWithSamples(127).substr(0, limit));
     }
+}
+
+// Memory that runs out is a run-time error like any other: its report, and the files closed as
+// the phase leaves them; here, reading a header line, the output is left empty.
+TEST_P(TorvelBinary, ExhaustedMemoryIsOutOfMemory) {
+    constexpr rlim_t AddressSpace = rlim_t{24} << 20;  // as ulimit -v 24576
+    putInputs();
+    put("out.txt", "old\r\n");
+    const Outcome small = run({"res.dat", "cal.dat", "out.txt"}, AddressSpace, RLIMIT_AS);
+    // A sanitizer's or an emulator's own reservations do not fit.
+    if (small.status != 0)
+        GTEST_SKIP() << "torvel does not start within the limit: " << small.output;
+    EXPECT_EQ(get("out.txt"), tableWithSamples(1));
+
+    // A legal line of 32 MiB, named CO2 at its end beyond the name width.
+    const std::string records = resultsWithSamples(1).substr(std::string("CO2\r\n").size());
+    putInput("long.dat", std::string(std::size_t{32} << 20, 'C') + "\r\n" + records);
+    put("out.txt", "old\r\n");
+    const Outcome outcome = run({"long.dat", "cal.dat", "out.txt"}, AddressSpace, RLIMIT_AS);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_TRUE(isReport(outcome.output, "Out of memory")) << outcome.output;
+    EXPECT_EQ(get("out.txt"), "");
+
+    const Outcome unlimited = run({"long.dat", "cal.dat", "out.txt"});
+    EXPECT_EQ(unlimited.status, 0);
+    EXPECT_EQ(unlimited.output, "");
+    EXPECT_EQ(get("out.txt"), "realtimeTSECS\trealtime" + std::string(18, 'C') + "\r\n1\t0\r\n");
 }
 
 TEST_P(TorvelBinary, ReportGoesToARedirectedStandardOutputAsItsBytes) {
