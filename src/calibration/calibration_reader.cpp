@@ -12,7 +12,8 @@ Text channelKey(const Text& name) { return upperText(trimText(name)); }
 
 CalibrationEntry readCalibrationEntry(Run& run, TextReader& reader) {
     CalibrationEntry entry;
-    entry.item = reader.readText();
+    // So that a stream of entries without end ends as a line without end does.
+    entry.item = reader.readText(reader.consumedBytes());
     Text words[WordSlots];
     entry.wordCount = splitWords(entry.item, words, MaxWords);
     // Moved, and matched without a key of its own: an item may be as long as the text limit.

@@ -477,6 +477,60 @@ TEST_P(TorvelBinary, PipeOrFifoAsOutputGetsTheTable) {
     EXPECT_EQ(get("old.txt"), table);
 }
 
+// A calibration stream without end, through a pipe read as KYBD: or a FIFO named as the file,
+// ends with Out of string space once 64 MiB are read: again and again a real entry, an empty
+// line, an empty item behind a comma and a comment.
+TEST_P(TorvelBinary, EndlessCalibrationStreamIsOutOfStringSpace) {
+    putInput("res.dat", resultsWithSamples(1));
+    ASSERT_EQ(::mkfifo((dir / "cal.fifo").c_str(), 0644), 0) << std::strerror(errno);
+    const std::string block =
+        "CO2 400" + std::string(4089, '\0') + "\r\n\r,\r\n# cylinder 4711\r\n";
+    ::signal(SIGPIPE, SIG_IGN);  // the writer learns from EPIPE that torvel stopped reading
+    for (const bool byName : {false, true}) {
+        SCOPED_TRACE(byName ? "FIFO" : "KYBD:");
+        put("out.txt", "old\r\n");
+        int stream[2];
+        int output[2];
+        ASSERT_EQ(::pipe2(stream, O_CLOEXEC), 0);
+        ASSERT_EQ(::pipe2(output, O_CLOEXEC), 0);
+        const pid_t pid = start({"res.dat", byName ? "cal.fifo" : "KYBD:", "out.txt"}, [&] {
+            if (byName)
+                inputFromNull();
+            else
+                redirect(stream[0], 0);
+            redirect(output[1], 1);
+            redirect(output[1], 2);
+        });
+        ::close(stream[0]);
+        ::close(output[1]);
+        const auto deadline = Clock::now() + Patience;
+        int sink = stream[1];
+        if (byName) {
+            ::close(sink);
+            // Open once torvel opens it for reading, which it does after the results file.
+            while ((sink = ::open((dir / "cal.fifo").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) <
+                       0 &&
+                   Clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            ASSERT_GE(sink, 0) << std::strerror(errno);
+            ::fcntl(sink, F_SETFL, 0);
+        }
+        std::thread writer([sink, &block] {
+            while (::write(sink, block.data(), block.size()) > 0) {
+            }
+            ::close(sink);
+        });
+        Outcome outcome;
+        collect(output[0], outcome.output, deadline);
+        ::close(output[0]);
+        outcome.status = waitFor(pid, deadline);
+        writer.join();
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_TRUE(isReport(outcome.output, "Out of string space")) << outcome.output;
+        EXPECT_EQ(get("out.txt"), "");
+    }
+}
+
 TEST_P(TorvelBinary, SocketIsNoFileToOpen) {
     putInputs();
     // Bound under the short directory (a socket's path is short), then moved to where torvel runs.

@@ -245,11 +245,12 @@ float TextReader::singleOf(bool plain, bool negative, std::uint64_t digits, int 
     return value;
 }
 
-Text TextReader::readText() {
-    Budget budget{textLimit_};
+Text TextReader::readText(std::size_t counted) {
+    if (counted > textLimit_) Budget::overrun();
+    Budget budget{textLimit_ - counted};
     const int c = firstFieldByte(budget);
     Text bytes;
-    TextSink sink{bytes, textLimit_};
+    TextSink sink{bytes, budget.left};
     if (c == '"') {
         budget.take();
         collect(Column::QuotedText, nextByte(), budget, sink);

@@ -74,7 +74,8 @@ public:
         }
         return singleOf(n.plain, n.negative, n.digits, n.fractionDigits);
     }
-    Text readText();
+    // counted: bytes read before that count toward this read's limit too.
+    Text readText(std::size_t counted = 0);
     // True at the end of data; consumes nothing.
     bool atEnd();
 
