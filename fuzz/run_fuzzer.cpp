@@ -99,6 +99,21 @@ bool reportsFrom(const std::string& text, std::size_t at) {
     return true;
 }
 
+// How many bytes of the key prompt end the console behind whole reports: all of them, or, on a
+// console cut by a fault of standard output, as many as it took before the fault (none too).
+std::size_t promptBytes(const std::string& console, bool cut) {
+    for (std::size_t k = Prompt.size();; --k) {
+        if (console.size() >= k &&
+            console.compare(console.size() - k, k, Prompt.substr(0, k)) == 0) {
+            const std::string before = console.substr(0, console.size() - k);
+            for (std::size_t at = 0; at < before.size(); ++at)
+                if (reportsFrom(before, at)) return k;
+        }
+        if (!cut || k == 0) break;
+    }
+    fuzz::defect("the key prompt is missing");
+}
+
 void checkReport(const std::string& console) {
     check(reportAt(console, 0) == console.size() && !console.empty(),
           "the console holds no report of a run-time error, or more");
@@ -404,11 +419,11 @@ void checkRunWithSetup(const std::string& results, const std::string& calibratio
         if (faulty.errorConsole.empty()) {
             std::string console = faulty.console;
             if (prompts) {
-                check(
-                    console.size() >= Prompt.size() &&
-                        console.compare(console.size() - Prompt.size(), Prompt.size(), Prompt) == 0,
-                    "the key prompt is missing");
-                console.resize(console.size() - Prompt.size());
+                // A standard output that fails at a byte cuts the console there, in the prompt
+                // too: its text comes before the key, its last line end after it.
+                const bool cut = faulty.consoleFault != HostFault::None &&
+                                 console.size() == faulty.consoleFaultAtByte;
+                console.resize(console.size() - promptBytes(console, cut));
             }
             std::size_t at = 0;
             while (at < console.size() && !reportsFrom(console, at)) ++at;

@@ -1,6 +1,5 @@
 #include "base/run_error.h"
 
-#include <cstdio>
 #include <string_view>
 
 namespace torvel {
@@ -72,9 +71,19 @@ RunError::RunError(int number, SourceLocation where)
       offset_(static_cast<std::uint16_t>(where.line())) {}
 
 std::string RunError::location() const {
-    char text[10];
-    std::snprintf(text, sizeof text, "%04X:%04X", unsigned{segment_}, unsigned{offset_});
+    char text[LocationSize + 1];
+    writeLocation(text);
     return text;
+}
+
+void RunError::writeLocation(char (&text)[LocationSize + 1]) const {
+    constexpr char Digits[] = "0123456789ABCDEF";
+    for (int i = 0; i < 4; ++i) {
+        text[3 - i] = Digits[(segment_ >> (4 * i)) & 0xF];
+        text[8 - i] = Digits[(offset_ >> (4 * i)) & 0xF];
+    }
+    text[4] = ':';
+    text[LocationSize] = '\0';
 }
 
 void raiseRunError(int number, SourceLocation where) { throw RunError(number, where); }

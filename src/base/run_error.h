@@ -4,9 +4,11 @@
 // exactly one place: the end of the run (runFiles), which reports it on the console, closes all
 // files and hands it over in the run's end, where torvel-check keeps it with the place it stopped
 // the run. torvel-check also asks torvel's code questions that end in one (attempt). Nothing else
-// catches it and nothing is retried.
+// catches it and nothing is retried. Memory exhausted in a run (std::bad_alloc) becomes the
+// RunError Out of memory in that same place.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -53,6 +55,9 @@ public:
     // Where it was raised, as four hex digits, a colon and four more: a digest of the source file's
     // name and its line, so the same raise gives the same text in every run and build.
     std::string location() const;
+    static constexpr std::size_t LocationSize = 9;
+    // The same into text, LocationSize bytes and a NUL, without allocating.
+    void writeLocation(char (&text)[LocationSize + 1]) const;
 
 private:
     int number_;

@@ -25,7 +25,9 @@ Text channelKey(const Text& name);
 
 // Reads one item and applies it. An entry of fewer than two words (an empty item, a name alone,
 // a comment, name and value joined by a TAB or split by a comma) changes nothing: its value would
-// otherwise come from a word that an earlier split left behind.
+// otherwise come from a word that an earlier split left behind. The entries of a file count
+// together toward the text limit: the bytes of the file before an entry, those that ended the
+// entries before it included, count toward its own (RunError 14 beyond it).
 CalibrationEntry readCalibrationEntry(Run& run, TextReader& reader);
 
 }  // namespace torvel

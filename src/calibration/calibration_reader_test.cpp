@@ -24,13 +24,13 @@ protected:
     }
 
     // Reads the whole file as a run does; the number of the RunError that ends it, or 0.
-    int readCalibration(const std::string& bytes) {
+    int readCalibration(const std::string& bytes, std::size_t textLimit = MaxTextLength) {
         reader_.reset();
         entries.clear();
         host_.addFile(CalibrationPath, bytes);
         FileHandle handle;
         EXPECT_EQ(host_.openForReading(CalibrationPath, handle), HostFault::None);
-        reader_ = std::make_unique<TextReader>(host_, handle, false);
+        reader_ = std::make_unique<TextReader>(host_, handle, false, true, textLimit);
         try {
             while (!reader_->atEnd()) entries.push_back(readCalibrationEntry(*run, *reader_));
         } catch (const RunError& error) {
@@ -148,6 +148,42 @@ TEST_F(CalibrationReaderEntries, FailWhereTheReadOrTheValueFails) {
         nameChannels({"CO2"});
         EXPECT_EQ(readCalibration(c.file), c.error) << c.file;
         EXPECT_EQ(run->channels[0].referenceConcentration, c.co2) << c.file;
+    }
+}
+
+// With a text limit of 16 bytes: an entry may read 16 bytes less those of the file before it, the
+// bytes that ended the entries before it included. So entries without end, even empty ones, end
+// with 14 as a line without end does, and every file of at most the limit reads as before.
+TEST_F(CalibrationReaderEntries, CountTogetherTowardTheTextLimit) {
+    const struct {
+        std::string file;
+        int error;
+        std::size_t entries;  // read whole
+        float co2;
+    } cases[] = {
+        {std::string(16, '\r'), 0, 16, 0},
+        {std::string(17, '\r'), 0, 17, 0},  // the 17th starts at 16 bytes and reads none
+        {std::string(18, '\r'), ErrOutOfStringSpace, 17, 0},
+        {std::string(18, ','), ErrOutOfStringSpace, 17, 0},
+        {"\r,\r,\r,\r,\r,\r,\r,\r,\r,", ErrOutOfStringSpace, 17, 0},
+        {std::string(40, '\r'), ErrOutOfStringSpace, 17, 0},
+        {"\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n", 0, 9, 0},
+        {"\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n", ErrOutOfStringSpace, 9, 0},
+        {"# one\r\n# two\r\n# three\r\n", ErrOutOfStringSpace, 2, 0},
+        {"CO2 4\r\nCO2 5\r\n", 0, 2, 5},
+        {"CO2 4\r\nCO2 5\r\nCO2 6\r\n", ErrOutOfStringSpace, 2, 5},  // 14 + 5 bytes
+        {"CO2 4\r\nCO2 5\r\nC\r\n", 0, 3, 5},                        // 14 + 1
+        {"CO2            4\r\n", 0, 1, 4},                           // 16 bytes, as before
+        {"CO2             4\r\n", ErrOutOfStringSpace, 0, 0},        // 17 bytes, as before
+        {"\rCO2            4\r\n", ErrOutOfStringSpace, 1, 0},       // 1 + 16 bytes
+        {"CO2            4\r\n\r", ErrOutOfStringSpace, 1, 4},       // 18 before the second
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        nameChannels({"CO2"});
+        EXPECT_EQ(readCalibration(c.file, 16), c.error) << testing::PrintToString(c.file);
+        EXPECT_EQ(entries.size(), c.entries) << testing::PrintToString(c.file);
+        EXPECT_EQ(run->channels[0].referenceConcentration, c.co2) << testing::PrintToString(c.file);
     }
 }
 

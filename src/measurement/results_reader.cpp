@@ -1,31 +1,47 @@
 #include "measurement/results_reader.h"
 
+#include <string_view>
+
 #include "arith/float_faults.h"
 #include "base/run_error.h"
 #include "textio/words.h"
 
 namespace torvel {
 
-std::vector<Text> splitChannelHeader(const Text& line) {
-    std::vector<Text> names;
-    Text rest = line;
+namespace {
+
+// Hands each name of line 1 to take, in order, as a view into the line: the line may be as long
+// as the text limit, and only the first bytes of a name are stored.
+template <class Take>
+void forEachChannelName(std::string_view rest, Take&& take) {
     for (;;) {
-        const Int16 p = findChar(rest, 1, ";");
-        if (p == -1) {
+        // A separator is looked for only as far as a 16-bit position reaches.
+        const std::size_t p = rest.substr(0, MaxTextPosition).find(';');
+        if (p == std::string_view::npos) {
             // Only the last name loses its leading blanks; the others keep them.
             const std::size_t first = rest.find_first_not_of(' ');
-            names.push_back(first == Text::npos ? Text() : rest.substr(first));
-            return names;
+            take(first == std::string_view::npos ? std::string_view() : rest.substr(first));
+            return;
         }
-        names.push_back(rest.substr(0, static_cast<std::size_t>(p - 1)));
-        rest.erase(0, static_cast<std::size_t>(p));
+        take(rest.substr(0, p));
+        rest.remove_prefix(p + 1);
     }
 }
 
+}  // namespace
+
+std::vector<Text> splitChannelHeader(const Text& line) {
+    std::vector<Text> names;
+    forEachChannelName(line, [&](std::string_view name) { names.emplace_back(name); });
+    return names;
+}
+
 Text readChannelHeader(Run& run, TextReader& reader) {
-    const Text header = reader.readLine();
-    for (const Text& name : splitChannelHeader(header)) run.addChannel().storeName(upperText(name));
-    reader.readLine();
+    Text header = reader.readLine();
+    forEachChannelName(header, [&](std::string_view name) {
+        run.addChannel().storeName(upperText(Text(name.substr(0, ChannelNameWidth))));
+    });
+    reader.skipLine();
     return header;
 }
 

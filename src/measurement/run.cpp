@@ -13,7 +13,7 @@ constexpr Measurement EmptyRecord{};
 
 }  // namespace
 
-void Channel::storeName(const Text& text) {
+void Channel::storeName(std::string_view text) {
     const std::size_t kept = std::min<std::size_t>(text.size(), ChannelNameWidth);
     std::memcpy(name, text.data(), kept);
     std::memset(name + kept, ' ', ChannelNameWidth - kept);

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <string_view>
 #include <vector>
 
 #include "base/portable.h"
@@ -42,7 +43,7 @@ struct Channel {
     // The stored name as a text of ChannelNameWidth bytes.
     Text storedName() const { return Text(name, ChannelNameWidth); }
     // Stores a name into the 18-character field: cut to 18, or filled up with blanks.
-    void storeName(const Text& text);
+    void storeName(std::string_view text);
 };
 
 // Where a record stands in the run: its channel's table index and its index in that channel.

@@ -1,7 +1,9 @@
 // The ends of a run: its exit status, and the report of a run-time error on the console.
 #pragma once
 
+#include <cstddef>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "base/run_error.h"
@@ -37,6 +39,20 @@ Text runErrorReport(const RunError& error);
 
 // That report's line alone: '<message> in module TORVEL   at address XXXX:XXXX'.
 Text runErrorLine(const RunError& error);
+
+// The same report in a buffer of its own, made without allocating, so that it can be written when
+// memory is exhausted.
+class ErrorReport {
+public:
+    explicit ErrorReport(const RunError& error);
+    std::string_view text() const { return {bytes_, size_}; }
+
+private:
+    void append(std::string_view part);
+
+    char bytes_[96];  // the longest message, the module and the address fit
+    std::size_t size_ = 0;
+};
 
 // After the report or reports of a run: on an interactive console (standard input and output
 // both terminals), the key prompt and the wait for one key.

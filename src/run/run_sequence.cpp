@@ -1,5 +1,6 @@
 #include "run/run_sequence.h"
 
+#include <new>
 #include <utility>
 
 #include "calibration/calibration_reader.h"
@@ -60,12 +61,13 @@ void runPhases(OpenFiles& files, Run& run, const RunFiles& names, Observer& obse
 }
 
 // A standard stream that is one of the inputs never takes the report: the input would grow by
-// it. The other stream does, or none.
+// it. The other stream does, or none. Made without allocating, for Out of memory too.
 void report(Host& host, OpenFiles& files, const RunError& error) {
-    const Text text = runErrorReport(error);
-    if (!files.streamIsInput(host.standardOutput()) && host.writeConsole(text) == HostFault::None)
+    const ErrorReport line(error);
+    if (!files.streamIsInput(host.standardOutput()) &&
+        host.writeConsole(line.text()) == HostFault::None)
         return;
-    if (!files.streamIsInput(host.standardError())) host.writeErrorConsole(text);
+    if (!files.streamIsInput(host.standardError())) host.writeErrorConsole(line.text());
 }
 
 template <class Observer>
@@ -74,11 +76,15 @@ RunEnd runObserved(Host& host, Run& run, const RunFiles& names, Observer& observ
     RunEnd end;
     // The one place where a run-time error is caught: the phases stop at the first, and the
     // closing goes on after each failure of its own, the file that failed being closed already.
+    // Memory exhausted anywhere in the phases is the run-time error Out of memory, raised here.
     try {
         runPhases(files, run, names, observer, end.phase);
     } catch (const RunError& error) {
         end.status = ExitRunError;
         end.error = error;
+    } catch (const std::bad_alloc&) {
+        end.status = ExitRunError;
+        end.error = RunError(ErrOutOfMemory, SourceLocation::current());
     }
     observer.readsEnded();
     if (!names.output) {
@@ -97,7 +103,11 @@ RunEnd runObserved(Host& host, Run& run, const RunFiles& names, Observer& observ
                 end.status = ExitRunError;
                 end.error = error;
             } else {
-                end.closing.push_back(error);
+                // Kept as far as memory allows; the report below needs none.
+                try {
+                    end.closing.push_back(error);
+                } catch (const std::bad_alloc&) {
+                }
             }
             report(host, files, error);
         }

@@ -176,8 +176,10 @@ protected:
         redirect(null, 0);
     }
 
-    // Runs torvel with its standard input from /dev/null and its output into a pipe.
-    Outcome run(const std::vector<std::string>& arguments, rlim_t fileSizeLimit = RLIM_INFINITY) {
+    // Runs torvel with its standard input from /dev/null and its output into a pipe, within a
+    // limit of the resource (as ulimit sets it) when one is given.
+    Outcome run(const std::vector<std::string>& arguments, rlim_t fileSizeLimit = RLIM_INFINITY,
+                int resource = RLIMIT_FSIZE) {
         int fds[2];
         EXPECT_EQ(::pipe2(fds, O_CLOEXEC), 0);
         pid_t pid = start(arguments, [&] {
@@ -186,7 +188,7 @@ protected:
             redirect(fds[1], 2);
             if (fileSizeLimit != RLIM_INFINITY) {
                 rlimit limit{fileSizeLimit, fileSizeLimit};
-                if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(124);
+                if (::setrlimit(resource, &limit) != 0) ::_exit(124);
             }
         });
         ::close(fds[1]);
@@ -423,6 +425,33 @@ TEST_P(TorvelBinary, FileSizeLimitIsAFullDiskThatKeepsWhatWasStored) {
     }
 }
 
+// Memory that runs out is a run-time error like any other: its report, and the files closed as
+// the phase leaves them; here, reading a header line, the output is left empty.
+TEST_P(TorvelBinary, ExhaustedMemoryIsOutOfMemory) {
+    constexpr rlim_t AddressSpace = rlim_t{24} << 20;  // as ulimit -v 24576
+    putInputs();
+    put("out.txt", "old\r\n");
+    const Outcome small = run({"res.dat", "cal.dat", "out.txt"}, AddressSpace, RLIMIT_AS);
+    // A sanitizer's or an emulator's own reservations do not fit.
+    if (small.status != 0)
+        GTEST_SKIP() << "torvel does not start within the limit: " << small.output;
+    EXPECT_EQ(get("out.txt"), tableWithSamples(1));
+
+    // A legal line of 32 MiB, named CO2 at its end beyond the name width.
+    const std::string records = resultsWithSamples(1).substr(std::string("CO2\r\n").size());
+    putInput("long.dat", std::string(std::size_t{32} << 20, 'C') + "\r\n" + records);
+    put("out.txt", "old\r\n");
+    const Outcome outcome = run({"long.dat", "cal.dat", "out.txt"}, AddressSpace, RLIMIT_AS);
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_TRUE(isReport(outcome.output, "Out of memory")) << outcome.output;
+    EXPECT_EQ(get("out.txt"), "");
+
+    const Outcome unlimited = run({"long.dat", "cal.dat", "out.txt"});
+    EXPECT_EQ(unlimited.status, 0);
+    EXPECT_EQ(unlimited.output, "");
+    EXPECT_EQ(get("out.txt"), "realtimeTSECS\trealtime" + std::string(18, 'C') + "\r\n1\t0\r\n");
+}
+
 TEST_P(TorvelBinary, ReportGoesToARedirectedStandardOutputAsItsBytes) {
     putInput("cal.dat", Calibration);
     int fds[2];
@@ -557,6 +586,60 @@ TEST_P(TorvelBinary, PipeOrFifoAsOutputGetsTheTable) {
     EXPECT_EQ(file.status, 0);
     EXPECT_EQ(file.output, "");
     EXPECT_EQ(get("old.txt"), table);
+}
+
+// A calibration stream without end, through a pipe read as KYBD: or a FIFO named as the file,
+// ends with Out of string space once 64 MiB are read: again and again a real entry, an empty
+// line, an empty item behind a comma and a comment.
+TEST_P(TorvelBinary, EndlessCalibrationStreamIsOutOfStringSpace) {
+    putInput("res.dat", resultsWithSamples(1));
+    ASSERT_EQ(::mkfifo((dir / "cal.fifo").c_str(), 0644), 0) << std::strerror(errno);
+    const std::string block =
+        "CO2 400" + std::string(4089, '\0') + "\r\n\r,\r\n# cylinder 4711\r\n";
+    ::signal(SIGPIPE, SIG_IGN);  // the writer learns from EPIPE that torvel stopped reading
+    for (const bool byName : {false, true}) {
+        SCOPED_TRACE(byName ? "FIFO" : "KYBD:");
+        put("out.txt", "old\r\n");
+        int stream[2];
+        int output[2];
+        ASSERT_EQ(::pipe2(stream, O_CLOEXEC), 0);
+        ASSERT_EQ(::pipe2(output, O_CLOEXEC), 0);
+        const pid_t pid = start({"res.dat", byName ? "cal.fifo" : "KYBD:", "out.txt"}, [&] {
+            if (byName)
+                inputFromNull();
+            else
+                redirect(stream[0], 0);
+            redirect(output[1], 1);
+            redirect(output[1], 2);
+        });
+        ::close(stream[0]);
+        ::close(output[1]);
+        const auto deadline = Clock::now() + Patience;
+        int sink = stream[1];
+        if (byName) {
+            ::close(sink);
+            // Open once torvel opens it for reading, which it does after the results file.
+            while ((sink = ::open((dir / "cal.fifo").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) <
+                       0 &&
+                   Clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            ASSERT_GE(sink, 0) << std::strerror(errno);
+            ::fcntl(sink, F_SETFL, 0);
+        }
+        std::thread writer([sink, &block] {
+            while (::write(sink, block.data(), block.size()) > 0) {
+            }
+            ::close(sink);
+        });
+        Outcome outcome;
+        collect(output[0], outcome.output, deadline);
+        ::close(output[0]);
+        outcome.status = waitFor(pid, deadline);
+        writer.join();
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_TRUE(isReport(outcome.output, "Out of string space")) << outcome.output;
+        EXPECT_EQ(get("out.txt"), "");
+    }
 }
 
 TEST_P(TorvelBinary, SocketIsNoFileToOpen) {

@@ -10,10 +10,26 @@ namespace torvel {
 
 namespace {
 
-// Gathers a line or a text field.
+// Gathers a line or a text field of at most limit bytes. Its capacity doubles, but where that
+// would pass half the limit it takes the whole limit at once: a text is never copied from more
+// than half the limit, and a text of the limit's length costs about that much memory.
 struct TextSink {
     Text& text;
-    void put(char c) { text.push_back(c); }
+    std::size_t limit;
+    void put(char c) {
+        if (text.size() == text.capacity()) [[unlikely]]
+            grow();
+        text.push_back(c);
+    }
+    void grow() {
+        const std::size_t doubled = 2 * text.capacity();
+        text.reserve(doubled > limit / 2 && limit > text.capacity() ? limit : doubled);
+    }
+};
+
+// Takes a line that is read only to be passed over.
+struct NoSink {
+    void put(char) {}
 };
 
 }  // namespace
@@ -175,14 +191,24 @@ void TextReader::collect(Column column, int first, Budget& budget, Sink& sink) {
     }
 }
 
-Text TextReader::readLine() {
+template <class Sink>
+void TextReader::collectLine(Sink& sink) {
     Budget budget{textLimit_};
     const int c = nextByte();
     if (c == EndOfData) raiseRunError(ErrInputPastEnd);
-    Text line;
-    TextSink sink{line};
     collect(Column::Line, c, budget, sink);
+}
+
+Text TextReader::readLine() {
+    Text line;
+    TextSink sink{line, textLimit_};
+    collectLine(sink);
     return line;
+}
+
+void TextReader::skipLine() {
+    NoSink sink;
+    collectLine(sink);
 }
 
 void TextReader::delimiterRuleAfter(std::size_t taken) {
@@ -219,11 +245,12 @@ float TextReader::singleOf(bool plain, bool negative, std::uint64_t digits, int 
     return value;
 }
 
-Text TextReader::readText() {
-    Budget budget{textLimit_};
+Text TextReader::readText(std::size_t counted) {
+    if (counted > textLimit_) Budget::overrun();
+    Budget budget{textLimit_ - counted};
     const int c = firstFieldByte(budget);
     Text bytes;
-    TextSink sink{bytes};
+    TextSink sink{bytes, budget.left};
     if (c == '"') {
         budget.take();
         collect(Column::QuotedText, nextByte(), budget, sink);
@@ -231,14 +258,18 @@ Text TextReader::readText() {
     }
 
     collect(Column::UnquotedText, c, budget, sink);
+    // Cut in place: a field may be as long as the limit.
     std::size_t start = bytes.find_first_not_of(" \t\n");
     if (start == Text::npos) return {};
     if (bytes[start] == '"') {
         std::size_t close = bytes.find('"', start + 1);
-        return bytes.substr(start + 1, close == Text::npos ? Text::npos : close - start - 1);
+        if (close != Text::npos) bytes.erase(close);
+        bytes.erase(0, start + 1);
+        return bytes;
     }
-    std::size_t last = bytes.find_last_not_of(' ');
-    return bytes.substr(start, last - start + 1);
+    bytes.erase(bytes.find_last_not_of(' ') + 1);
+    bytes.erase(0, start);
+    return bytes;
 }
 
 bool TextReader::readRest() {

@@ -54,6 +54,8 @@ public:
     ~TextReader();
 
     Text readLine();
+    // Reads a line as readLine does, and keeps nothing of it.
+    void skipLine();
     // The common field, a plain decimal number, is read inline; everything else out of line.
     [[gnu::always_inline]] Int16 readInt16() {
         const PlainNumber n = readPlainNumber();
@@ -85,7 +87,8 @@ public:
         }
         return singleOf(n.plain, n.negative, n.digits, n.fractionDigits);
     }
-    Text readText();
+    // counted: bytes read before that count toward this read's limit too.
+    Text readText(std::size_t counted = 0);
     // True at the end of data; consumes nothing.
     bool atEnd();
 
@@ -155,6 +158,8 @@ private:
     int firstFieldByte(Budget& budget);
     template <class Sink>
     void collect(Column column, int first, Budget& budget, Sink& sink);
+    template <class Sink>
+    void collectLine(Sink& sink);
     PlainNumber readPlainNumber();
     double readGeneralNumber();
     // The reads' ends for what is not a plain number in range.
