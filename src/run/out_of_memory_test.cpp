@@ -213,12 +213,8 @@ TEST(OutOfMemory, AtEveryAllocationOfARunIsReportedAndClosedLikeEveryRunTimeErro
         EXPECT_EQ(o.keysAwaited, 1);
         reports.insert(report);
         phases.insert(o.end.phase);
-        const bool opening = o.end.phase == RunPhase::OpenResults ||
-                             o.end.phase == RunPhase::OpenCalibration ||
-                             o.end.phase == RunPhase::OpenOutput;
-        // Not yet closed: the file being opened when memory runs out between the system's open
-        // and the making of its reader or writer (a mend of OpenFiles, left to its own change).
-        EXPECT_LE(o.openHandles, opening ? 1 : 0);
+        // Every file closed, the one being opened when memory ran out included.
+        EXPECT_EQ(o.openHandles, 0);
         // Opening leaves the old output; reading and computing leave it empty; writing leaves
         // what was written before.
         switch (o.end.phase) {

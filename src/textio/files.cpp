@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "textio/host_faults.h"
 #include "base/run_error.h"
+#include "textio/host_faults.h"
 #include "textio/words.h"
 
 namespace torvel {
@@ -15,10 +15,12 @@ namespace {
 // 'C:\' and the name as typed.
 constexpr std::size_t MaxNameLength = 129;
 
-bool isSeparator(char c) { return c == '\\' || c == '/'; }
+bool isSeparator(char c) {
+    return c == '\\' || c == '/';
+}
 
 [[noreturn]] void refuseName(BadName* why, NameFault fault, const Text& detail,
-                            SourceLocation where = SourceLocation::current()) {
+                             SourceLocation where = SourceLocation::current()) {
     if (why != nullptr) *why = {fault, detail};
     raiseRunError(ErrBadFileName, where);
 }
@@ -78,8 +80,7 @@ std::string parentOf(const std::string& hostPath) {
 
 bool parentIsDirectory(Host& host, const std::string& hostPath) {
     FileStatus status;
-    return host.statusOf(parentOf(hostPath), status) == HostFault::None &&
-           status.isDirectory;
+    return host.statusOf(parentOf(hostPath), status) == HostFault::None && status.isDirectory;
 }
 
 // A missing file whose directory is missing too is a path not found.
@@ -88,6 +89,27 @@ HostFault withMissingDirectory(Host& host, HostFault fault, const std::string& h
                ? HostFault::PathNotFound
                : fault;
 }
+
+// A handle just opened: closed again unless a reader or writer came to own it, so that no
+// refusal and no memory exhausted on the way leaves it open.
+class OpenedHandle {
+public:
+    OpenedHandle(Host& host, FileHandle handle) : host_(host), handle_(handle) {}
+    OpenedHandle(const OpenedHandle&) = delete;
+    OpenedHandle& operator=(const OpenedHandle&) = delete;
+    ~OpenedHandle() { close(); }
+
+    void close() {
+        if (open_) host_.closeFile(handle_);
+        open_ = false;
+    }
+    void release() { open_ = false; }
+
+private:
+    Host& host_;
+    FileHandle handle_;
+    bool open_ = true;
+};
 
 }  // namespace
 
@@ -175,10 +197,8 @@ OpenFiles::OpenFile OpenFiles::closedStream(const ResolvedName& name) {
 // A directory is no file to read or write.
 OpenFiles::OpenFile OpenFiles::openedFile(const ResolvedName& name, FileHandle handle) {
     FileStatus status;
-    if (host_.statusOfHandle(handle, status) != HostFault::None || status.isDirectory) {
-        host_.closeFile(handle);
+    if (host_.statusOfHandle(handle, status) != HostFault::None || status.isDirectory)
         raiseRunError(ErrPathFileAccess);
-    }
     OpenFile file;
     file.fullName = name.fullName;
     file.identity = identityOf(status);
@@ -264,8 +284,10 @@ TextReader& OpenFiles::openReader(const Text& typedName) {
             return *file.reader;
         }
         case Device::Screen:
-        case Device::Unserved: raiseRunError(ErrDeviceUnavailable);
-        case Device::None: break;
+        case Device::Unserved:
+            raiseRunError(ErrDeviceUnavailable);
+        case Device::None:
+            break;
     }
     const ResolvedName name = resolveName(host_, typedName);
     FileHandle handle;
@@ -277,22 +299,21 @@ TextReader& OpenFiles::openReader(const Text& typedName) {
             raiseRunError(errorNumberOf(withMissingDirectory(host_, fault, name.hostPath),
                                         FileStep::OpenInput));
     } else {
+        OpenedHandle opening(host_, handle);
         OpenFile opened = openedFile(name, handle);
         stream = closedStreamOf(*opened.identity);
-        if (stream)
-            host_.closeFile(handle);
-        else
+        if (!stream) {
             files_.push_back(std::move(opened));
+            OpenFile& file = files_.back();
+            file.reader = std::make_unique<TextReader>(host_, handle,
+                                                       file.target == TextWriter::Target::Device);
+            opening.release();
+            return *file.reader;
+        }
     }
-    if (stream) {
-        files_.push_back(closedStream(name));
-        files_.back().reader = std::make_unique<TextReader>(host_, *stream, true, false);
-        return *files_.back().reader;
-    }
-    OpenFile& file = files_.back();
-    file.reader = std::make_unique<TextReader>(host_, handle,
-                                               file.target == TextWriter::Target::Device);
-    return *file.reader;
+    files_.push_back(closedStream(name));
+    files_.back().reader = std::make_unique<TextReader>(host_, *stream, true, false);
+    return *files_.back().reader;
 }
 
 TextWriter& OpenFiles::openWriter(const Text& typedName) {
@@ -310,31 +331,31 @@ TextWriter& OpenFiles::openWriter(const Text& typedName) {
             return *file.writer;
         }
         case Device::Keyboard:
-        case Device::Unserved: raiseRunError(ErrDeviceUnavailable);
-        case Device::None: break;
+        case Device::Unserved:
+            raiseRunError(ErrDeviceUnavailable);
+        case Device::None:
+            break;
     }
     const ResolvedName name = resolveName(host_, typedName);
 
     // The same file under another name (a link, another spelling) is the same file too.
     FileStatus existing;
     const bool exists = host_.statusOf(name.hostPath, existing) == HostFault::None;
-    if (reachesOpenFile(name.fullName,
-                        exists ? std::optional(identityOf(existing)) : std::nullopt))
+    if (reachesOpenFile(name.fullName, exists ? std::optional(identityOf(existing)) : std::nullopt))
         raiseRunError(ErrFileAlreadyOpen);
     if (exists)
         if (const std::optional<FileHandle> stream = closedStreamOf(identityOf(existing)))
             return closedStreamWriter(name, *stream);
     if (exists && existing.isDirectory) raiseRunError(ErrPathFileAccess);
     // A file marked read-only stays unwritten even for a user whom the system would let write it.
-    if (exists && !existing.isCharDevice && !existing.anyWriteBit)
-        raiseRunError(ErrPathFileAccess);
+    if (exists && !existing.isCharDevice && !existing.anyWriteBit) raiseRunError(ErrPathFileAccess);
 
     FileHandle handle;
     HostFault fault = host_.openForWriting(name.hostPath, handle);
     if (fault == HostFault::NotFound) {
         if (!parentIsDirectory(host_, name.hostPath)) raiseRunError(ErrPathNotFound);
-        if (const int number = errorNumberOf(host_.createFile(name.hostPath),
-                                             FileStep::CreateOutput))
+        if (const int number =
+                errorNumberOf(host_.createFile(name.hostPath), FileStep::CreateOutput))
             raiseRunError(number);
         fault = host_.openForWriting(name.hostPath, handle);
     }
@@ -342,26 +363,23 @@ TextWriter& OpenFiles::openWriter(const Text& typedName) {
 
     // The name was checked before opening; what was opened is checked again, since a link put in
     // its place meanwhile would reach an input.
+    OpenedHandle opening(host_, handle);
     OpenFile opened = openedFile(name, handle);
-    if (reachesOpenFile({}, opened.identity)) {
-        host_.closeFile(handle);
-        raiseRunError(ErrFileAlreadyOpen);
-    }
+    if (reachesOpenFile({}, opened.identity)) raiseRunError(ErrFileAlreadyOpen);
     if (const std::optional<FileHandle> stream = closedStreamOf(*opened.identity)) {
-        host_.closeFile(handle);
+        opening.close();
         return closedStreamWriter(name, *stream);
     }
     // Locked before anything is cut, for the whole write: a second run on the same output stops
     // here instead of cutting and writing at its own offset. A stream or device is never cut.
     if (opened.target == TextWriter::Target::DiskFile) {
-        if (const int number = errorNumberOf(host_.lockFile(handle), FileStep::OpenOutput)) {
-            host_.closeFile(handle);
+        if (const int number = errorNumberOf(host_.lockFile(handle), FileStep::OpenOutput))
             raiseRunError(number);
-        }
     }
     files_.push_back(std::move(opened));
     OpenFile& file = files_.back();
     file.writer = std::make_unique<TextWriter>(host_, handle, file.target);
+    opening.release();
     return *file.writer;
 }
 
