@@ -394,7 +394,7 @@ void sumShape(Operands& in) {
 void quotientShape(Operands& in) {
     const unsigned shape = in.byte();
     float x = in.single(), y = in.single(), c = in.single();
-    switch (shape % 3) {
+    switch (shape % 4) {
         case 1:  // a quotient near 1
             y = nudged(x, static_cast<int>(shape / 4 % 9) - 4);
             break;
@@ -404,6 +404,23 @@ void quotientShape(Operands& in) {
             x = std::ldexp(3.0f, static_cast<int>(bitsOf(x) % 200) - 100);
             y = std::ldexp((shape & 0x80) != 0 ? -1.0f : 1.0f,
                            static_cast<int>(bitsOf(y) % 200) - 100);
+            break;
+        }
+        case 3: {
+            // A tie of single again, but with an inexact quotient, which the double and the
+            // extended one round to different sides: y odd, c = y k, and x k odd, of 25 bits.
+            const std::uint32_t oddY = 3 + 2 * (bitsOf(y) % 127);
+            const std::uint32_t maxK = (1u << 24) / oddY;
+            const std::uint32_t k = 3 + 2 * (bitsOf(c) % ((maxK - 1) / 2));
+            const std::uint32_t low = ((1u << 24) + k - 1) / k;
+            const std::uint32_t high = std::min(((1u << 25) - 1) / k, 1u << 24);
+            std::uint32_t odd = (low + bitsOf(x) % (high - low + 1)) | 1;
+            if (odd > high) odd -= 2;
+            c = static_cast<float>(oddY * k);
+            x = std::ldexp(static_cast<float>(odd), static_cast<int>(bitsOf(x) >> 26) - 32);
+            y = std::ldexp(
+                (shape & 0x80) != 0 ? -static_cast<float>(oddY) : static_cast<float>(oddY),
+                static_cast<int>(bitsOf(y) >> 26) - 32);
             break;
         }
         default:

@@ -171,13 +171,26 @@ seed("sum_subnormal_products", SUM, u8(SUM_PLAIN), f32(single_bits(False, 0, 3))
      f32(single_bits(True, 0, 1)), f32(2.0**-20))
 
 # The ratios: quotient times factor.
-Q_PLAIN, Q_NEAR_ONE, Q_TIE = 0, 1, 2
+Q_PLAIN, Q_NEAR_ONE, Q_TIE, Q_INEXACT_TIE = 0, 1, 2, 3
 seed("quotient_ratio_next_to_a_midpoint", QUOTIENT, u8(Q_PLAIN), f32(4099.0), f32(7.0), f32(38241.0))
 for k in range(5):
     seed(f"quotient_near_one_{k}", QUOTIENT, u8(Q_NEAR_ONE + 4 * (2 + k)), f32(1.2345678),
          f32(0.0), f32(400.12))
 for k, (x, y, c) in enumerate([(100, 100, 1), (114, 100, 2), (100, 114, 77777), (0, 199, 5)]):
     seed(f"quotient_exact_tie_{k}", QUOTIENT, u8(Q_TIE | (0x80 if k % 2 else 0)), i32(x), i32(y), i32(c))
+# The same with an inexact quotient (y odd, c = y k, x k odd), where double and extended
+# quotients land on different sides of the tie; the first was found against a shortcut that
+# took too narrow a margin.
+seed("quotient_tie_inexact_quotient_0", QUOTIENT, u8(Q_INEXACT_TIE | 0x80), i32(0xFFFF3FFF),
+     i32(0x513F), i32(0))
+for k, (x, y, c) in enumerate([(0x12345678, 0x9ABCDEF0, 0x0F0F0F0F), (7, 1, 3), (0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF)]):
+    seed(f"quotient_tie_inexact_quotient_{k + 1}", QUOTIENT, u8(Q_INEXACT_TIE), i32(x), i32(y), i32(c))
+# A power of two over y, times y or y scaled by a power of two: the quotient rounded to 64 bits times y lands just below a power
+# of two, and its rounding carries out of the 64 bits (found by fuzzing).
+seed("quotient_reciprocal_times_itself_carries", QUOTIENT, u8(Q_PLAIN), i32(0xCC800000),
+     i32(0xCCCCCCCC), i32(0xCCCCCCCC))
+seed("quotient_reciprocal_times_itself_carries_1", QUOTIENT, u8(Q_PLAIN), i32(0x84800000),
+     i32(0x84848484), i32(0x00848484))
 seed("quotient_by_zero", QUOTIENT, u8(Q_PLAIN), f32(1.0), f32(-0.0), f32(1.0))
 seed("quotient_zero_by_zero", QUOTIENT, u8(Q_PLAIN), f32(0.0), f32(0.0), f32(1.0))
 seed("quotient_of_zero", QUOTIENT, u8(Q_PLAIN), f32(-0.0), f32(3.0), f32(1.0))
@@ -287,6 +300,9 @@ for name, value in [
     texts(name, value, -2**31 if "negative" in name else 2**31 - 1)
 texts("text_seven_nines_and_a_five_carry", 0x1C971DA0)
 texts("text_seven_nines_and_a_nine_carry", 0x02081CEA)
+# The shortest text whose nearest candidate of its length lies outside, the next one inside
+# (found by fuzzing).
+texts("text_shortest_from_the_next_candidate", 0x0F800000, 0)
 texts("text_no_room", 123.456, 0, 3)
 texts("text_room_for_one", 0.0, -1, 1)
 

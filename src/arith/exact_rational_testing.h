@@ -97,14 +97,8 @@ public:
     }
     // a - b for a >= b.
     friend Natural operator-(const Natural& a, const Natural& b) {
-        Natural r;
-        std::int64_t borrow = 0;
-        for (std::size_t i = 0; i < a.limbs_.size(); ++i) {
-            std::int64_t d = std::int64_t{a.limbs_[i]} - b.limb(i) - borrow;
-            borrow = d < 0 ? 1 : 0;
-            r.limbs_.push_back(static_cast<std::uint32_t>(d + (borrow << 32)));
-        }
-        r.trim();
+        Natural r = a;
+        r.subtract(b);
         return r;
     }
     friend Natural operator*(const Natural& a, const Natural& b) {
@@ -134,10 +128,10 @@ public:
         quotient.limbs_.assign(static_cast<std::size_t>(places / 32 + 1), 0);
         for (int i = places; i >= 0; --i) {
             if (compare(remainder, shifted) >= 0) {
-                remainder = remainder - shifted;
+                remainder.subtract(shifted);
                 quotient.limbs_[static_cast<std::size_t>(i / 32)] |= std::uint32_t{1} << (i % 32);
             }
-            shifted = shifted.shiftedRight(1);
+            shifted.halve();
         }
         quotient.trim();
     }
@@ -166,6 +160,21 @@ public:
 
 private:
     std::uint32_t limb(std::size_t i) const { return i < limbs_.size() ? limbs_[i] : 0; }
+    // In place, for the steps of the division: this - b for this >= b, and this / 2.
+    void subtract(const Natural& b) {
+        std::int64_t borrow = 0;
+        for (std::size_t i = 0; i < limbs_.size(); ++i) {
+            const std::int64_t d = std::int64_t{limbs_[i]} - b.limb(i) - borrow;
+            borrow = d < 0 ? 1 : 0;
+            limbs_[i] = static_cast<std::uint32_t>(d + (borrow << 32));
+        }
+        trim();
+    }
+    void halve() {
+        for (std::size_t i = 0; i < limbs_.size(); ++i)
+            limbs_[i] = (limbs_[i] >> 1) | (i + 1 < limbs_.size() ? limbs_[i + 1] << 31 : 0);
+        trim();
+    }
     void trim() {
         while (!limbs_.empty() && limbs_.back() == 0) limbs_.pop_back();
     }
