@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Replays the committed fuzz corpora and kept regressions of every target under clang's
 # source-based coverage, and prints the line coverage of the file rules and the writers, then of
-# the whole tool (every source of the library that the targets link, the in-memory host included).
+# the library outside src/host/ (sources and headers, the tests' own *_testing.h left out), then
+# of the hosts the targets link.
 #
 #   fuzz/coverage.sh            print the figures
 #   fuzz/coverage.sh --show     and the source of the file rules and writers with each line's count
@@ -26,7 +27,7 @@ for tool in "$profdata" "$cov"; do
     command -v "$tool" >/dev/null || { echo "fuzz/coverage.sh: $tool is missing" >&2; exit 2; }
 done
 
-targets=(text_reader_fuzzer number_scan_fuzzer run_fuzzer)
+targets=(text_reader_fuzzer number_scan_fuzzer run_fuzzer arith_fuzzer)
 # The file rules and the writers: what the whole-run target's file setups are for.
 focus=(src/textio/files.cpp src/textio/host_faults.cpp src/textio/text_writer.cpp)
 
@@ -50,16 +51,39 @@ objects=("${binaries[0]}")
 for binary in "${binaries[@]:1}"; do objects+=(-object "$binary"); done
 "$profdata" merge -sparse "$build"/profiles/*.profraw -o "$build/profiles/all.profdata"
 
-# Every source of the library the targets link: src/ without tests, torvel-check and main.
-sources=()
-while IFS= read -r file; do sources+=("$file"); done < <(
-    find src -name '*.cpp' ! -name '*_test.cpp' ! -path 'src/check/*' ! -name main.cpp | sort)
+# The library's sources and headers: src/ without tests and their helpers, torvel-check and main;
+# the hosts apart, since the targets link the in-memory one only.
+library=()
+hosts=()
+while IFS= read -r file; do
+    case $file in
+        src/host/*) hosts+=("$file") ;;
+        *) library+=("$file") ;;
+    esac
+done < <(find src \( -name '*.cpp' -o -name '*.h' \) ! -name '*_test.cpp' ! -name '*_testing.h' \
+    ! -path 'src/check/*' ! -name main.cpp | sort)
+
+# Each binary's count of every line, merged line by line over the binaries: a line counts as
+# covered when any target ran it. (llvm-cov's own merge of several binaries keeps one binary's
+# record of an inline function of a header, which may be the empty one of a target that never
+# calls it.)
+lines=$build/profiles/lines.txt
+for binary in "${binaries[@]}"; do
+    "$cov" export -format=lcov -instr-profile="$build/profiles/all.profdata" "$binary" \
+        2> >(grep -v 'functions have mismatched data' >&2)
+done | awk -v root="$PWD/" '
+    /^SF:/ { file = substr($0, 4); if (index(file, root) == 1) file = substr(file, length(root) + 1) }
+    /^DA:/ {
+        split(substr($0, 4), field, ",")
+        key = file " " field[1]
+        if (!(key in count) || field[2] + 0 > count[key]) count[key] = field[2] + 0
+    }
+    END { for (key in count) print key, count[key] }' >"$lines"
 
 line_figures() {  # file... -> "covered total"
-    # Each target has its own LLVMFuzzerTestOneInput: llvm-cov warns that they differ.
-    "$cov" report -instr-profile="$build/profiles/all.profdata" "${objects[@]}" "$@" \
-        2> >(grep -v 'functions have mismatched data' >&2) |
-        awk '$1 == "TOTAL" { print $8 - $9, $8 }'
+    printf '%s\n' "$@" | awk 'NR == FNR { wanted[$1] = 1; next }
+        $1 in wanted { total++; if ($3 > 0) covered++ }
+        END { print covered + 0, total + 0 }' - "$lines"
 }
 percent() { awk -v c="$1" -v t="$2" 'BEGIN { printf "%5.1f %%  (%d of %d lines)", 100 * c / t, c, t }'; }
 
@@ -70,8 +94,15 @@ for file in "${focus[@]}"; do
 done
 read -r covered total < <(line_figures "${focus[@]}")
 printf '%-32s %s\n' "file rules and writers" "$(percent "$covered" "$total")"
-read -r covered total < <(line_figures "${sources[@]}")
-printf '%-32s %s\n' "the tool (${#sources[@]} files)" "$(percent "$covered" "$total")"
+read -r covered total < <(line_figures "${library[@]}")
+printf '%-32s %s\n' "the library (${#library[@]} files)" "$(percent "$covered" "$total")"
+read -r covered total < <(line_figures "${hosts[@]}")
+printf '%-32s %s\n' "the hosts linked" "$(percent "$covered" "$total")"
+# A source that no target links has no lines in the figures: name it, so that it is not missed.
+for file in "${library[@]}"; do
+    [[ $file == *.cpp ]] || continue
+    grep -q "^$file " "$lines" || echo "  without lines in the figures: $file"
+done
 
 if [ "${1:-}" = --show ]; then
     "$cov" show -instr-profile="$build/profiles/all.profdata" "${objects[@]}" "${focus[@]}"
