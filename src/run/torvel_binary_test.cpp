@@ -35,6 +35,12 @@
 
 namespace {
 
+#ifdef TORVEL_EMULATED
+constexpr bool Emulated = true;  // the binary runs under qemu-user
+#else
+constexpr bool Emulated = false;
+#endif
+
 using namespace torvel::fixtures;
 
 namespace fs = std::filesystem;
@@ -428,6 +434,7 @@ TEST_P(TorvelBinary, FileSizeLimitIsAFullDiskThatKeepsWhatWasStored) {
 // Memory that runs out is a run-time error like any other: its report, and the files closed as
 // the phase leaves them; here, reading a header line, the output is left empty.
 TEST_P(TorvelBinary, ExhaustedMemoryIsOutOfMemory) {
+    if (Emulated) GTEST_SKIP() << "under the emulator the limit binds the emulator, not torvel";
     constexpr rlim_t AddressSpace = rlim_t{24} << 20;  // as ulimit -v 24576
     putInputs();
     put("out.txt", "old\r\n");
@@ -810,6 +817,7 @@ protected:
 };
 
 TEST_F(TorvelDeepDirectory, ShortNamesWorkAtAnyDepth) {
+    if (Emulated) GTEST_SKIP() << "the emulator's own path handling stops short of this depth";
     putInput("Res.Dat", resultsWithSamples(3));
     fs::create_directory("sub");
     putInput("sub/cal.dat", Calibration);
@@ -839,6 +847,7 @@ TEST_F(TorvelDeepDirectory, ShortNamesWorkAtAnyDepth) {
 
 // An absolute name of a file here is longer than the system takes, and longer than a name may be.
 TEST_F(TorvelDeepDirectory, AbsoluteNameLongerThanTheSystemTakesIsABadFileName) {
+    if (Emulated) GTEST_SKIP() << "the emulator's own path handling stops short of this depth";
     putInputs();
     put("out.txt", "old\r\n");
     const auto before = files();
