@@ -4,7 +4,6 @@ the same dtypes for every table, column names a pandas user types."""
 import math
 import os
 import subprocess
-import sys
 
 import pytest
 
@@ -93,12 +92,3 @@ def test_the_findings_frame_has_one_row_a_finding(examples):
     empty = torvel.check(b"CO2\r\nx\r\n", b"CO2 400\r\n").findings_frame()
     assert list(empty.columns) == list(frame.columns)
     assert str(empty["record"].dtype) == "Int64"
-
-
-def test_without_pandas_the_frames_say_what_is_missing(examples, monkeypatch):
-    result = torvel.run(examples / "results.dat", examples / "calconc.dat")
-    report = torvel.check(examples / "results.dat", examples / "calconc.dat")
-    monkeypatch.setitem(sys.modules, "pandas", None)  # import pandas fails, as when not installed
-    for frame in [result.to_pandas, report.findings_frame, report.flags_frame]:
-        with pytest.raises(ImportError, match="needs pandas"):
-            frame()

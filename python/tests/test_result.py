@@ -4,6 +4,7 @@ import concurrent.futures
 import copy
 import multiprocessing
 import pickle
+import sys
 
 import pytest
 
@@ -54,3 +55,12 @@ def test_the_runs_error_is_on_the_result(tmp_path, monkeypatch):
 def test_check_is_a_bool(check):
     with pytest.raises(TypeError, match="check must be True or False"):
         torvel.run(b"", b"", check=check)
+
+
+def test_without_pandas_the_frames_say_what_is_missing(examples, monkeypatch):
+    result = torvel.run(examples / "results.dat", examples / "calconc.dat")
+    report = torvel.check(examples / "results.dat", examples / "calconc.dat")
+    monkeypatch.setitem(sys.modules, "pandas", None)  # import pandas fails, as when not installed
+    for frame in [result.to_pandas, report.findings_frame, report.flags_frame]:
+        with pytest.raises(ImportError, match="needs pandas"):
+            frame()
