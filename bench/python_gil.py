@@ -51,7 +51,8 @@ def counting_rate(seconds):
     return count / seconds
 
 
-def rate_beside(action, seconds=2.0):
+def rate_beside(action, seconds=1.0):
+    """Increments per second of that loop while another thread calls action without pause."""
     stop = threading.Event()
 
     def busy():
@@ -81,10 +82,11 @@ def main():
     for name, milliseconds in figures.items():
         print(f"{name:10} {milliseconds:8.3f} ms a call")
     print(f"to_pandas / run: {figures['to_pandas'] / figures['run']:.2f}")
-    alone = counting_rate(2.0)
+    # Alone and beside in alternation, the median of the ratios: the machine's load drifts.
     for name, action in [("run", lambda: torvel.run(results, calibration)),
                          ("check", lambda: torvel.check(results, calibration))]:
-        print(f"a Python thread beside {name}: {rate_beside(action) / alone:.0%} of its speed")
+        ratios = [rate_beside(action) / counting_rate(1.0) for _ in range(7)]
+        print(f"a Python thread beside {name}: {statistics.median(ratios):.0%} of its speed")
 
 
 if __name__ == "__main__":
