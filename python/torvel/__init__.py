@@ -189,7 +189,8 @@ class Result:
         """The table as a DataFrame: 'seconds' (int64), then a float64 column per channel,
         named by the channel (made unique), NaN where the run computed no concentration (a
         reference record, one before the first or after the last reference of its channel, or
-        none at that index). attrs['reference_day'] holds the reference day."""
+        none at that index). attrs['reference_day'] holds the reference day. After a run-time
+        error: no row and no channel."""
         pandas = _pandas("Result.to_pandas")
         import numpy  # pylint: disable=import-outside-toplevel
 
