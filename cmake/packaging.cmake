@@ -51,9 +51,15 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
 set(CPACK_COMPONENTS_ALL tools)
-# With the Python module built, the package carries it too (and CPack computes what it needs).
+# With the Python module built, the package carries it too, where Debian's python3 looks
+# (component python-deb); CPack computes the libraries it needs, and the Python it was built for
+# is a dependency of its own.
 if(TORVEL_PYTHON)
-    list(APPEND CPACK_COMPONENTS_ALL python)
+    list(APPEND CPACK_COMPONENTS_ALL python-deb)
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "${TORVEL_PYTHON_DEPENDS}")
+    string(APPEND CPACK_DEBIAN_PACKAGE_DESCRIPTION "
+
+The Python package torvel makes the same runs and checks in-process.")
 endif()
 set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS OFF)
 include(CPack)

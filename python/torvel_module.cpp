@@ -1,295 +1,279 @@
-// The Python module torvel: a whole TORVEL run from Python, with the bytes of the command line.
+// torvel._torvel: the native half of the Python package torvel. It runs TORVEL and torvel-check
+// and hands back plain values (tuples, bytes, str); the package's Python half makes its classes
+// of them.
 //
-// Everything goes through the library API (torvel/torvel.h). The arguments are turned into
-// run inputs while the GIL is held; the run itself and the reading of its table go on without it.
-#include <pybind11/eval.h>
+// The arguments are taken while the GIL is held; the run or the check, and everything derived
+// from it in C++ (the table read back, the cells' kinds, the report's texts), go on without it.
+// Only the making of the Python values holds it again.
 #include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
 
 #include <charconv>
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "calibration/channel_walk.h"
 #include "check/check_inputs.h"
+#include "check/check_json.h"
+#include "check/check_text_report.h"
+#include "check/flags_table.h"
+#include "host/posix_host.h"
+#include "measurement/record_type.h"
+#include "run/run_inputs.h"
+#include "textio/files.h"
+#include "textio/words.h"
 #include "torvel/torvel.h"
 
 namespace py = pybind11;
 
 namespace {
 
-// The table of a run, read back from its text: the header cells and, per row, the time and
-// the concentration of every channel, each exactly the number that the text shows.
+// The table of a run, read back from its text, and which of its cells hold a concentration as
+// the run computed it (not as the text shows it: a cell without one shows 0 too).
 struct Table {
-    std::vector<std::string> columns;
-    std::vector<long long> times;
-    std::vector<std::vector<double>> concentrations;
+    std::vector<std::string> names;  // the channels' names as the header gives them
+    std::string times;               // int64 each, one a row
+    std::string values;              // float64 each, row by row, one a channel
+    std::string held;                // one byte a cell: 1 a concentration, 0 none
 };
 
-std::vector<std::string> cellsOf(const std::string& line) {
-    std::vector<std::string> cells;
-    std::size_t at = 0;
-    for (std::size_t tab; (tab = line.find('\t', at)) != std::string::npos; at = tab + 1)
-        cells.push_back(line.substr(at, tab - at));
-    cells.push_back(line.substr(at));
-    return cells;
-}
-
 template <typename Number>
-Number numberOf(const std::string& cell) {
+Number numberOf(std::string_view cell) {
     Number value{};
     const char* end = cell.data() + cell.size();
     auto [stop, error] = std::from_chars(cell.data(), end, value);
     if (error != std::errc() || stop != end)
-        throw std::runtime_error("the table holds a cell that is no number: " + cell);
+        throw std::runtime_error("the table holds a cell that is no number: " + std::string(cell));
     return value;
 }
 
-Table readTable(const std::string& text) {
+template <typename Number>
+void append(std::string& bytes, Number value) {
+    bytes.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+// Whether each record of a channel got a concentration: the run's own walk of the channel.
+std::vector<char> computedRecords(const torvel::Channel& channel) {
+    std::vector<char> computed;
+    for (const torvel::RecordStanding& s : torvel::walkChannel(channel.records))
+        computed.push_back(s.standing == torvel::Standing::Bracketed ? 1 : 0);
+    return computed;
+}
+
+void readCells(std::string_view line, Table& table) {
+    std::size_t at = line.find('\t');
+    append(table.times, static_cast<std::int64_t>(numberOf<long long>(line.substr(0, at))));
+    while (at != std::string_view::npos) {
+        const std::size_t from = at + 1;
+        at = line.find('\t', from);
+        append(table.values, numberOf<double>(line.substr(
+                                 from, at == std::string_view::npos ? at : at - from)));
+    }
+}
+
+Table readTable(const std::string& text, const torvel::Run& run) {
     Table table;
-    std::vector<std::string> lines;
-    std::size_t at = 0;
-    for (std::size_t end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2)
-        lines.push_back(text.substr(at, end - at));
-    if (at < text.size()) lines.push_back(text.substr(at));  // a last line without its line end
-    if (lines.empty()) return table;
-    table.columns = cellsOf(lines[0]);
-    for (std::size_t i = 1; i < lines.size(); ++i) {
-        const std::vector<std::string> cells = cellsOf(lines[i]);
-        table.times.push_back(numberOf<long long>(cells[0]));
-        std::vector<double> row;
-        for (std::size_t c = 1; c < cells.size(); ++c) row.push_back(numberOf<double>(cells[c]));
-        table.concentrations.push_back(std::move(row));
+    if (text.empty()) return table;
+    for (int c = 0; c < run.channelCount; ++c) {
+        table.names.push_back(
+            torvel::trimText(run.channels[static_cast<std::size_t>(c)].storedName()));
+    }
+    std::vector<std::vector<char>> computed;
+    for (int c = 0; c < run.channelCount; ++c)
+        computed.push_back(computedRecords(run.channels[static_cast<std::size_t>(c)]));
+    std::size_t at = text.find("\r\n") + 2;  // behind the header
+    // The rows are the first channel's samples, in order; each cell comes from the same index.
+    for (int j = 0; j < run.recordCount(0) && at < text.size(); ++j) {
+        if (torvel::isSample(run.recordAt(0, j).recordType) != 1) continue;
+        const std::size_t end = text.find("\r\n", at);
+        readCells(std::string_view(text).substr(at, end - at), table);
+        at = end == std::string::npos ? text.size() : end + 2;
+        for (const std::vector<char>& channel : computed)
+            table.held.push_back(static_cast<std::size_t>(j) < channel.size() ? channel[j] : 0);
     }
     return table;
 }
 
-// Channel names are bytes of no code page; Latin-1 maps each byte to one character and back.
-py::str latin1(const std::string& bytes) {
-    return py::reinterpret_steal<py::str>(
-        PyUnicode_DecodeLatin1(bytes.data(), static_cast<Py_ssize_t>(bytes.size()), nullptr));
-}
-
-class Result {
-public:
-    explicit Result(torvel::RunOutcome outcome) : outcome_(std::move(outcome)) {
-        try {
-            table_ = readTable(outcome_.output);
-        } catch (const std::runtime_error& error) {
-            tableError_ = error.what();
-        }
-    }
-
-    int status() const { return outcome_.status; }
-    py::bytes console() const { return py::bytes(outcome_.console); }
-    py::bytes table() const { return py::bytes(outcome_.output); }
-    const torvel::RunOutcome& outcome() const { return outcome_; }
-
-    py::list columns() const {
-        py::list columns;
-        for (const std::string& name : parsed().columns) columns.append(latin1(name));
-        return columns;
-    }
-
-    py::list rows() const {
-        const Table& table = parsed();
-        py::list rows;
-        for (std::size_t i = 0; i < table.times.size(); ++i) {
-            py::tuple row(1 + table.concentrations[i].size());
-            row[0] = py::int_(table.times[i]);
-            for (std::size_t c = 0; c < table.concentrations[i].size(); ++c)
-                row[c + 1] = py::float_(table.concentrations[i][c]);
-            rows.append(std::move(row));
-        }
-        return rows;
-    }
-
-    py::object toPandas() const {
-        py::object pandas;
-        try {
-            pandas = py::module_::import("pandas");
-        } catch (py::error_already_set& error) {
-            if (!error.matches(PyExc_ImportError)) throw;
-            py::raise_from(error, PyExc_ImportError,
-                           "Result.to_pandas needs pandas, which is not installed "
-                           "(Debian: python3-pandas)");
-            throw py::error_already_set();
-        }
-        return pandas.attr("DataFrame")(rows(), py::arg("columns") = columns());
-    }
-
-    std::string repr() const {
-        return "<torvel.Result status=" + std::to_string(outcome_.status) + ", " +
-               std::to_string(parsed().times.size()) + " rows>";
-    }
-
-private:
-    const Table& parsed() const {
-        if (tableError_) throw std::runtime_error(*tableError_);
-        return table_;
-    }
-
-    torvel::RunOutcome outcome_;
-    Table table_;
-    std::optional<std::string> tableError_;
-};
-
-// bytes (or another buffer of bytes) are a file's contents; str and os.PathLike its name.
-torvel::RunInput inputOf(py::handle value, const char* what) {
+// The input as the Python half hands it over: (True, name) or (False, contents).
+torvel::RunInput inputOf(bool isName, const py::bytes& data, const char* what) {
     torvel::RunInput input;
-    if (PyBytes_Check(value.ptr())) {
-        input.kind = torvel::RunInput::Contents;
-        input.bytes = value.cast<std::string>();
-    } else if (PyByteArray_Check(value.ptr()) || PyMemoryView_Check(value.ptr())) {
-        input.kind = torvel::RunInput::Contents;
-        input.bytes = py::bytes(py::reinterpret_steal<py::object>(PyBytes_FromObject(value.ptr())))
-                          .cast<std::string>();
-    } else if (py::isinstance<py::str>(value) ||
-               py::isinstance(value, py::module_::import("os").attr("PathLike"))) {
-        py::module_ os = py::module_::import("os");
-        input.kind = torvel::RunInput::Name;
-        input.bytes = os.attr("fsencode")(os.attr("fspath")(value)).cast<std::string>();
-    } else {
-        throw py::type_error(std::string(what) +
-                             " must be bytes (the file's contents) or str or os.PathLike (its "
-                             "name), not " +
-                             py::str(py::type::handle_of(value).attr("__name__")).cast<std::string>());
-    }
+    input.kind = isName ? torvel::RunInput::Name : torvel::RunInput::Contents;
+    input.bytes = std::string(data);
+    if (!isName) return input;
+    const torvel::Device device = torvel::builtInDevice(input.bytes);
+    if (device == torvel::Device::Keyboard || device == torvel::Device::Console)
+        throw py::value_error(std::string("the ") + what + " '" + input.bytes.substr(0, 5) +
+                              "' names the console's input, which a run in Python does not "
+                              "read: give sys.stdin.buffer (read as its contents) instead");
     return input;
 }
 
-// A class of Python's own, so that it is an ordinary exception: raised, caught and pickled as
-// any other, with its three values as its args.
-constexpr const char* RunErrorSource = R"py(
-class RunError(Exception):
-    """A run-time error ended the run.
+py::bytes bytesOf(const std::string& text) { return py::bytes(text.data(), text.size()); }
 
-    number:  the error number, such as 53
-    message: its message, such as 'File not found'
-    console: the bytes that the command line printed: the report with its address
-    """
+py::tuple runPython(bool resultsIsName, const py::bytes& results, bool calibrationIsName,
+                    const py::bytes& calibration) {
+    const torvel::RunInput resultsInput = inputOf(resultsIsName, results, "results file");
+    const torvel::RunInput calibrationInput =
+        inputOf(calibrationIsName, calibration, "calibration file");
+    torvel::InputRun data;
+    Table table;
+    try {
+        py::gil_scoped_release released;
+        data = torvel::runInputs(resultsInput, calibrationInput);
+        table = readTable(data.outcome.output, data.run);
+    } catch (const std::invalid_argument& error) {
+        throw py::value_error(error.what());
+    }
+    const torvel::RunOutcome& o = data.outcome;
+    py::list names;
+    for (const std::string& name : table.names) names.append(bytesOf(name));
+    return py::make_tuple(o.status, bytesOf(o.console), bytesOf(o.output), o.errorNumber,
+                          o.errorMessage, o.errorReport, static_cast<int>(data.run.referenceDay),
+                          py::tuple(names), bytesOf(table.times), bytesOf(table.values),
+                          bytesOf(table.held));
+}
 
-    def __init__(self, number, message, console):
-        super().__init__(number, message, console)
-        self.number = number
-        self.message = message
-        self.console = console
+const char* fileName(torvel::FindingFile file) {
+    switch (file) {
+        case torvel::FindingFile::Results: return "results";
+        case torvel::FindingFile::Calibration: return "calibration";
+        case torvel::FindingFile::None: break;
+    }
+    return nullptr;
+}
 
-    def __str__(self):
-        return f"{self.message} (run-time error {self.number})"
-)py";
+// One finding, its texts made as the JSON document makes them.
+struct FindingTexts {
+    std::string place;
+    std::string text;
+};
 
-constexpr const char* RunDoc = R"doc(Run TORVEL on a results file and a calibration concentration file.
+// What the check gives, everything that needs no Python value made without the GIL.
+struct CheckTexts {
+    torvel::CheckReport report;
+    std::string statusText;
+    std::string json;
+    std::vector<FindingTexts> findings;
+    std::vector<std::string> columns;                 // the flags table's channel names
+    std::vector<std::vector<std::string>> flags;      // [row][channel]: the flags file's cell
+};
 
-The run is that of ``torvel results calibration outputFile``: the same exit
-status, the same console bytes and the same table bytes. The table goes to no
-file; the Result holds it.
+CheckTexts checkTexts(const torvel::RunInput& results, const torvel::RunInput& calibration,
+                      const torvel::CheckSettings& settings, const torvel::ContentNames& names) {
+    CheckTexts texts;
+    texts.report = torvel::checkInputs(results, calibration, settings, names);
+    const torvel::CheckReport& r = texts.report;
+    texts.statusText = torvel::checkStatusText(r);
+    texts.json = torvel::checkJson(r);
+    for (const torvel::Finding& f : r.findings.list) {
+        std::string text = f.text;
+        if (!f.torvelReport.empty()) text += " " + f.torvelReport;
+        if (!f.after.empty()) text += " " + f.after;
+        texts.findings.push_back({torvel::findingPlace(r.data, f), std::move(text)});
+    }
+    if (!r.findings.computed) return texts;
+    for (int c = 0; c < r.data.channelCount(); ++c) {
+        texts.columns.push_back(
+            torvel::trimText(r.data.run.channels[static_cast<std::size_t>(c)].storedName()));
+    }
+    for (std::size_t row = 0; row < r.findings.rows.size(); ++row) {
+        std::vector<std::string> cells;
+        for (std::size_t c = 0; c < r.findings.cells[row].size(); ++c) {
+            std::string cell;
+            for (const std::string& code :
+                 torvel::cellCodes(r.findings.cells[row][c], r.findings.marks[row][c]))
+                cell += (cell.empty() ? "" : ",") + code;
+            cells.push_back(std::move(cell));
+        }
+        texts.flags.push_back(std::move(cells));
+    }
+    return texts;
+}
 
-results, calibration
-    The realtime results file and the calibration concentration file, each
-    given as its contents or as its name:
+// Texts of the files are bytes of no code page: as the JSON document has them, each byte from
+// 80h on the character of that code.
+py::str latin1(const std::string& text) {
+    return py::reinterpret_steal<py::str>(
+        PyUnicode_DecodeLatin1(text.data(), static_cast<Py_ssize_t>(text.size()), nullptr));
+}
 
-    - bytes (or bytearray, memoryview): the file's contents. They are run in
-      memory and never touch the disk.
-    - str or os.PathLike: the file's name, opened by TORVEL's own rules:
-      relative to the current directory, matched without regard to case (a
-      file of exactly that spelling wins), with '/' and '\' both separating
-      directories. The name goes to the run as one word of a command line, so
-      one that is empty or holds a blank, '#', CR or NUL is a ValueError.
+py::object optionalNumber(int value) { return value != 0 ? py::object(py::int_(value)) : py::none(); }
 
-check
-    True (the default): a run that ends with a run-time error raises
-    RunError, with its number, message and console bytes. False: such a run
-    returns its Result, with status 1 and the report in console.
+py::tuple findingTuple(const torvel::Finding& f, const FindingTexts& texts) {
+    py::tuple channels(f.channels.size());
+    for (std::size_t k = 0; k < f.channels.size(); ++k) channels[k] = py::int_(f.channels[k] + 1);
+    const char* file = fileName(f.file);
+    return py::make_tuple(torvel::gradeName(f.grade), f.code,
+                          file ? py::object(py::str(file)) : py::none(), optionalNumber(f.line),
+                          optionalNumber(f.record), latin1(texts.place), std::move(channels),
+                          py::tuple(py::cast(f.rows)), latin1(texts.text),
+                          f.torvelReport.empty() ? py::none()
+                                                 : py::object(latin1(f.torvelReport)));
+}
 
-The GIL is released while the run goes on, so runs can be made from a pool of
-threads.)doc";
+// A name that contents came from stands for them in the report where it can (contentName).
+std::string shownOr(const std::string& shown, const std::string& fallback) {
+    return shown.empty() ? fallback : torvel::contentName(shown, fallback);
+}
 
-constexpr const char* CheckDoc = R"doc(torvel-check's report on a data set, as a dict.
+py::tuple checkPython(bool resultsIsName, const py::bytes& results, const py::bytes& resultsShown,
+                      bool calibrationIsName, const py::bytes& calibration,
+                      const py::bytes& calibrationShown, int failOn) {
+    const torvel::RunInput resultsInput = inputOf(resultsIsName, results, "results file");
+    const torvel::RunInput calibrationInput =
+        inputOf(calibrationIsName, calibration, "calibration file");
+    torvel::CheckSettings settings;
+    settings.failOn = static_cast<torvel::Grade>(failOn);
+    const torvel::ContentNames defaults;
+    const torvel::ContentNames names{shownOr(resultsShown, defaults.results),
+                                     shownOr(calibrationShown, defaults.calibration)};
+    CheckTexts texts;
+    try {
+        py::gil_scoped_release released;
+        texts = checkTexts(resultsInput, calibrationInput, settings, names);
+    } catch (const std::invalid_argument& refused) {
+        throw py::value_error(refused.what());
+    }
+    const torvel::CheckReport& r = texts.report;
+    py::list findings;
+    for (std::size_t k = 0; k < r.findings.list.size(); ++k)
+        findings.append(findingTuple(r.findings.list[k], texts.findings[k]));
+    py::object flags = py::none();
+    if (r.findings.computed) {
+        py::list times, rows, columns;
+        for (const int j : r.findings.rows)
+            times.append(py::int_(r.data.records(0)[static_cast<std::size_t>(j)].timeSec));
+        for (const std::vector<std::string>& cells : texts.flags) rows.append(py::tuple(py::cast(cells)));
+        for (const std::string& name : texts.columns) columns.append(bytesOf(name));
+        flags = py::make_tuple(py::tuple(columns), py::tuple(times), py::tuple(rows));
+    }
+    return py::make_tuple(r.status, texts.statusText, r.torvelStatus, py::tuple(findings),
+                          std::move(flags), py::str(texts.json));
+}
 
-It is the JSON report of ``torvel-check --format=json results calibration``
-(its schema is torvel-check.schema.json, beside the manual): the channels,
-the calibration entries, the table's rows and why each cell is what it is,
-and the findings, each with its grade ('error', 'warning' or 'note'), code,
-file, line, place (as the text report names it) and text; 'status' is the
-exit status torvel-check gives, and 'status_text' the same in words.
-
-results, calibration
-    As for run: bytes are a file's contents (checked in memory, where they
-    stand as results.dat and calconc.dat), str or os.PathLike its name,
-    opened by TORVEL's own rules. Nothing is written anywhere.
-
-A name that a command line cannot carry is a ValueError. The GIL is released
-while the check goes on.)doc";
+int commandLine(const std::vector<std::string>& arguments) {
+    py::gil_scoped_release released;
+    torvel::PosixHost host;
+    return torvel::runCommandLine(host, arguments);
+}
 
 }  // namespace
 
-PYBIND11_MODULE(torvel, m) {
-    m.doc() = "TORVEL from Python: drift-corrected concentrations of a gas measurement run.";
-
-    py::exec(RunErrorSource, m.attr("__dict__"));
-    py::object runError = m.attr("RunError");
-
-    py::class_<Result>(m, "Result", "What a run gave: its status, console bytes and table.")
-        .def_property_readonly("status", &Result::status,
-                               "0 the table was written; 1 a run-time error ended the run.")
-        .def_property_readonly("console", &Result::console,
-                               "The bytes that the command line prints: empty after a run "
-                               "that wrote its table, the run-time error report otherwise.")
-        .def_property_readonly("table", &Result::table,
-                               "The output file's bytes: the table as the command line writes "
-                               "it (TAB-separated, CR LF line ends); b'' after a run-time error.")
-        .def_property_readonly("columns", &Result::columns,
-                               "The header cells: 'realtimeTSECS', then 'realtime' and each "
-                               "channel's name, decoded byte for byte (Latin-1).")
-        .def_property_readonly("rows", &Result::rows,
-                               "One tuple per row of the table: the time in seconds (int) and "
-                               "each channel's concentration (float). The numbers are read back "
-                               "from the table's text, so each is exactly the one it shows.")
-        .def("to_pandas", &Result::toPandas,
-             "The table as a pandas.DataFrame of columns and rows; ImportError when pandas "
-             "is not installed.")
-        .def("__repr__", &Result::repr);
-
-    m.def(
-        "run",
-        [runError](py::object results, py::object calibration, bool check) {
-            const torvel::RunInput resultsInput = inputOf(results, "results");
-            const torvel::RunInput calibrationInput = inputOf(calibration, "calibration");
-            std::optional<Result> result;
-            try {
-                py::gil_scoped_release released;
-                result.emplace(torvel::runOnInputs(resultsInput, calibrationInput));
-            } catch (const std::invalid_argument& error) {
-                throw py::value_error(error.what());
-            }
-            const torvel::RunOutcome& outcome = result->outcome();
-            if (check && outcome.status != 0) {
-                py::object error = runError(outcome.errorNumber, outcome.errorMessage,
-                                            py::bytes(outcome.console));
-                PyErr_SetObject(runError.ptr(), error.ptr());
-                throw py::error_already_set();
-            }
-            return std::move(*result);
-        },
-        RunDoc, py::arg("results"), py::arg("calibration"), py::kw_only(),
-        py::arg("check") = true);
-
-    m.def(
-        "check",
-        [](py::object results, py::object calibration) {
-            const torvel::RunInput resultsInput = inputOf(results, "results");
-            const torvel::RunInput calibrationInput = inputOf(calibration, "calibration");
-            torvel::CheckResult report;
-            {
-                py::gil_scoped_release released;
-                report = torvel::checkOnInputs(resultsInput, calibrationInput);
-            }
-            // Only a usage error leaves no report: a name the command line cannot carry.
-            if (report.output.empty()) throw py::value_error(report.errors);
-            return py::module_::import("json").attr("loads")(
-                py::bytes(report.output).attr("decode")("utf-8"));
-        },
-        CheckDoc, py::arg("results"), py::arg("calibration"));
+PYBIND11_MODULE(_torvel, m) {
+    m.doc() = "The native half of torvel: runs and checks as plain values.";
+    m.attr("version") = TORVEL_VERSION;
+    m.def("run", &runPython,
+          "run(results_is_name, results, calibration_is_name, calibration) -> (status, "
+          "console, table, error_number, error_message, error_report, reference_day, "
+          "names, times, values, held)");
+    m.def("check", &checkPython,
+          "check(results_is_name, results, results_shown, calibration_is_name, calibration, "
+          "calibration_shown, fail_on) -> "
+          "(status, status_text, torvel_status, findings, flags, json)");
+    m.def("command_line", &commandLine,
+          "command_line(arguments) -> the exit status of `torvel ARGUMENTS` on the real system");
 }

@@ -48,16 +48,6 @@ def reported_message(console):
     return console[2:].split(b" in module ", 1)[0].decode("ascii")
 
 
-class BytesPath:
-    """An os.PathLike whose path is bytes."""
-
-    def __init__(self, path):
-        self.path = path
-
-    def __fspath__(self):
-        return self.path
-
-
 def test_example_gives_the_expected_table(examples, native):
     expected = (examples / "expected-table.txt").read_bytes()
     results = examples / "results.dat"
@@ -164,8 +154,8 @@ def snapshot(directory):
                   for path in pathlib.Path(directory).rglob("*"))
 
 
-def test_names_are_opened_by_the_rules_of_the_command_line(examples, native, tmp_path,
-                                                           monkeypatch):
+def test_str_names_are_opened_by_the_rules_of_the_command_line(examples, native, tmp_path,
+                                                               monkeypatch):
     (tmp_path / "Results.Dat").write_bytes((examples / "results.dat").read_bytes())
     (tmp_path / "sub").mkdir()
     (tmp_path / "sub" / "CalConc.dat").write_bytes((examples / "calconc.dat").read_bytes())
@@ -177,13 +167,12 @@ def test_names_are_opened_by_the_rules_of_the_command_line(examples, native, tmp
     for results, calibration, expected in [
         ("RESULTS.DAT", "sub/calconc.dat", table),
         ("results.dat", "SUB\\CALCONC.DAT", table),
-        (pathlib.Path("Results.Dat"), pathlib.Path("sub") / "CALCONC.dat", table),
-        (BytesPath(b"./sub/../results.dat"), "sub/CalConc.dat", table),
-        (tmp_path / "results.dat", "C:" + str(tmp_path / "SUB" / "calconc.dat"), table),
-        (BytesPath(b"R\xe9S.DAT"), "sub/calconc.dat", header_only),
+        ("./sub/../results.dat", "sub/CalConc.dat", table),
+        (str(tmp_path / "results.dat"), "C:" + str(tmp_path / "SUB" / "calconc.dat"), table),
+        (b"R\xe9S.DAT".decode(errors="surrogateescape"), "sub/calconc.dat", header_only),
     ]:
         result = torvel.run(results, calibration)
-        words = [os.fspath(results), os.fspath(calibration)]
+        words = [results, calibration]
         assert outcome(result) == native.run_names(*words, tmp_path) == (0, b"", expected), words
     assert snapshot(tmp_path) == before
     assert not os.path.exists("/TORVEL-MEMORY")
@@ -223,23 +212,3 @@ def test_a_name_that_is_no_single_word_is_refused(name, tmp_path, monkeypatch):
     assert list(tmp_path.iterdir()) == []
 
 
-@pytest.mark.parametrize("value", [None, 7, 1.5, ["res.dat"]])
-def test_other_types_are_refused(value):
-    with pytest.raises(TypeError, match="bytes .* or str or os.PathLike"):
-        torvel.run(value, b"")
-
-
-def test_to_pandas_gives_the_rows_under_the_columns(examples):
-    pytest.importorskip("pandas")
-    result = torvel.run(examples / "results.dat", examples / "calconc.dat")
-    frame = result.to_pandas()
-    assert list(frame.columns) == result.columns
-    assert [tuple(row) for row in frame.itertuples(index=False)] == result.rows
-    assert frame["realtimeTSECS"].dtype.kind == "i"
-
-
-def test_to_pandas_without_pandas_says_what_is_missing(examples, monkeypatch):
-    result = torvel.run(examples / "results.dat", examples / "calconc.dat")
-    monkeypatch.setitem(sys.modules, "pandas", None)  # import pandas fails, as when not installed
-    with pytest.raises(ImportError, match="to_pandas needs pandas"):
-        result.to_pandas()
