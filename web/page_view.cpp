@@ -245,7 +245,8 @@ std::string downloadNote(const RunOutcome& run, const CheckView* check) {
 }
 
 std::string tableNote(const RunOutcome& run, const CheckView* check) {
-    if (run.output.empty()) return "";
+    if (run.output.empty()) return "TORVEL wrote no table.";
+    if (run.status != ExitNormal) return "The table holds only what was written before the error.";
     if (run.status == ExitNormal && tableRows(run.output) == 0)
         return check && swapped(check->report)
                    ? "The table has its header line and no rows: torvel-check finds the two files "

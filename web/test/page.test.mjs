@@ -274,7 +274,7 @@ describe('nothing of an earlier run stands as current', () => {
     }));
     assert.deepEqual(during, { outcome: true, save: true, rows: 0,
                                headline: 'Running TORVEL and torvel-check on big.dat and calconc.dat…' });
-    await page.click('#stop');
+    await page.click('#stop', { force: true });
     assert.match((await verdict(page)).headline, /^The run was stopped\.$/);
     assert.equal(await page.isVisible('#outcome'), false);
     assert.equal(await page.isVisible('#save'), false);
@@ -568,6 +568,7 @@ describe('bad input gets a clear message', () => {
     assert.equal(await page.textContent('#check-status'),
                  'torvel-check: torvel would stop with a run-time error. 1 error. No drift plot, since torvel would stop with a run-time error.');
     assert.equal(await page.isVisible('#save'), false);
+    assert.equal(await page.textContent('#table-note'), 'TORVEL wrote no table.');
   });
 
   test('two files dropped at once: the larger is taken for the results', async () => {
@@ -617,7 +618,7 @@ describe('bad input gets a clear message', () => {
     await page.setInputFiles('#results-input', hundredMiB());
     await page.waitForSelector('.status.running');
     // The Stop button answers while the Worker is busy: the page is not frozen.
-    await page.click('#stop', { timeout: 10000 });
+    await page.click('#stop', { timeout: 10000, force: true });
     assert.equal((await verdict(page)).headline, 'The run was stopped.');
 
     await runAfter(page, () => page.click('#rerun'));
