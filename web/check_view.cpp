@@ -36,11 +36,20 @@ std::string xmlEscaped(const std::string& text) {
     std::string out;
     for (const char c : text) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -87,8 +96,8 @@ CheckView checkOnContents(std::string_view results, std::string_view calibration
     view.text = view.shown(textReport(view.report));
     // The plot's bytes from 80h on are UTF-8 already.
     if (view.report.findings.computed)
-        view.plot = withNames(driftPlot(view.report), xmlEscaped(resultsName),
-                              xmlEscaped(calibrationName));
+        view.plot =
+            withNames(driftPlot(view.report), xmlEscaped(resultsName), xmlEscaped(calibrationName));
     return view;
 }
 

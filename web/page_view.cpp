@@ -62,8 +62,9 @@ int tableRows(const std::string& table) {
 }
 
 bool swapped(const CheckReport& report) {
-    return std::any_of(report.findings.list.begin(), report.findings.list.end(),
-                       [](const Finding& f) { return std::string_view(f.code) == "files-swapped"; });
+    return std::any_of(
+        report.findings.list.begin(), report.findings.list.end(),
+        [](const Finding& f) { return std::string_view(f.code) == "files-swapped"; });
 }
 
 // A finding as the page lists it: torvel's message in place of its report line, whose address
@@ -72,7 +73,8 @@ std::string findingText(const CheckView& check, const Finding& f) {
     std::string text = f.text;
     if (!f.torvelReport.empty()) {
         const auto& failure = check.report.data.failure;
-        text += failure ? std::string(" \"") + failure->error.message() + "\"" : " " + f.torvelReport;
+        text +=
+            failure ? std::string(" \"") + failure->error.message() + "\"" : " " + f.torvelReport;
     }
     if (!f.after.empty()) text += " " + f.after;
     return summarisedText(check.shown(text));
@@ -169,8 +171,8 @@ std::string checkSummary(const CheckView& check) {
         std::string line = noOutputLine("drift plot");
         line = line.substr(line.find(": ") + 2);
         line.pop_back();
-        text += " " + std::string(1, static_cast<char>(std::toupper(line[0]))) + line.substr(1) +
-                ".";
+        text +=
+            " " + std::string(1, static_cast<char>(std::toupper(line[0]))) + line.substr(1) + ".";
     }
     return text;
 }
@@ -193,7 +195,8 @@ std::string findingsJson(const CheckView& check) {
     for (const Finding& f : check.report.findings.list) {
         out += firstOne ? "\n    " : ",\n    ";
         firstOne = false;
-        out += "{\"grade\": " + json(gradeName(f.grade)) + ", \"label\": " + json(gradeWord(f.grade)) +
+        out += "{\"grade\": " + json(gradeName(f.grade)) +
+               ", \"label\": " + json(gradeWord(f.grade)) +
                ", \"place\": " + json(check.shown(findingPlace(check.report.data, f))) +
                ", \"text\": " + json(findingText(check, f)) + "}";
     }
@@ -301,15 +304,14 @@ std::string pageView(const PageRunInputs& in, const RunOutcome& run, const Check
     out += "  \"file_notes\": {\"results\": " + jsonList(resultsNotes) +
            ", \"calibration\": " + jsonList(calibrationNotes) + "},\n";
     out += "  \"check\": {\"finished\": " + std::string(check ? "true" : "false") +
-           ", \"summary\": " +
-           json(check ? checkSummary(*check) : checkShort) +
-           "},\n";
+           ", \"summary\": " + json(check ? checkSummary(*check) : checkShort) + "},\n";
     out += "  \"findings\": " + (check ? findingsJson(*check) : "[]") + ",\n";
     out += "  \"cells\": " + (check ? cellsJson(check->report) : "[]") + ",\n";
     out += "  \"technical\": {\"torvel_status\": " + std::to_string(run.status) +
            ", \"torvel_status_text\": " + json(torvelStatusText(run.status)) +
-           ", \"error_report\": " + json(run.errorReport) + ", \"check_status\": " +
-           (check ? std::to_string(check->report.status) : "null") + ", \"check_status_text\": " +
+           ", \"error_report\": " + json(run.errorReport) +
+           ", \"check_status\": " + (check ? std::to_string(check->report.status) : "null") +
+           ", \"check_status_text\": " +
            json(check ? checkStatusText(check->report) : "could not finish") + "}\n}\n";
     return out;
 }

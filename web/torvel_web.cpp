@@ -60,12 +60,12 @@ extern "C" {
 // needs. With withCheck not 0, torvel-check runs too, once, its report under the two names given
 // (UTF-8), and the view of the run is made; a check short of memory leaves torvel's outcome.
 int torvelWebRun(const char* results, std::size_t resultsSize, const char* calibration,
-                 std::size_t calibrationSize, const char* resultsName,
-                 const char* calibrationName, int withCheck) {
+                 std::size_t calibrationSize, const char* resultsName, const char* calibrationName,
+                 int withCheck) {
     last = PageRun();
     const torvel::PageRunInputs inputs{std::string_view(results, resultsSize),
-                                       std::string_view(calibration, calibrationSize),
-                                       resultsName, calibrationName};
+                                       std::string_view(calibration, calibrationSize), resultsName,
+                                       calibrationName};
     try {
         torvel::RunOutcome outcome = torvel::runOnContents(inputs.results, inputs.calibration);
         last.status = outcome.status;
@@ -87,6 +87,8 @@ std::size_t torvelWebPartSize(int part) {
     return part >= 0 && part < PartCount ? last.parts[part].size() : 0;
 }
 
-void torvelWebClear() { last = PageRun(); }
+void torvelWebClear() {
+    last = PageRun();
+}
 
 }  // extern "C"
