@@ -1,7 +1,9 @@
 #include "check_view.h"
 
+#include <algorithm>
 #include <utility>
 
+#include "check/check_inputs.h"
 #include "check/check_text_report.h"
 #include "check/data_set.h"
 #include "check/drift_plot.h"
@@ -11,11 +13,22 @@ namespace torvel {
 
 namespace {
 
-// The files stand under names every rule takes, and two of them; the report names them by these
-// stand-ins, which no renderer changes (printable ASCII without blanks or markup) and which the
-// chosen names replace afterwards, so that any name the user gave shows as it is.
-constexpr std::string_view ResultsStandIn = "TorvelPageResultsNameQ7x";
-constexpr std::string_view CalibrationStandIn = "TorvelPageCalibrationNameQ7x";
+// The files stand under names every rule takes, and two of them; the report names them by
+// stand-ins, and the chosen names replace those afterwards, so that any name the user gave shows
+// as it is. A name the check can take as it is stands for itself; any other has a stand-in that
+// no renderer changes (letters only), as long as the name, so that the report's lines break
+// much as they would with it, but never so long that the plot's title cuts it.
+constexpr std::size_t ShortestStandIn = 8;
+constexpr std::size_t LongestStandIn = 48;
+
+std::string standIn(const std::string& prefix, const std::string& name) {
+    if (contentName(name, "") == name) return name;
+    std::size_t characters = 0;
+    for (const char c : name)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++characters;
+    const std::size_t length = std::clamp(characters, ShortestStandIn, LongestStandIn);
+    return prefix + std::string(length - prefix.size(), 'q');
+}
 
 std::string latinToUtf8(const std::string& text) {
     std::string out;
@@ -56,18 +69,18 @@ std::string xmlEscaped(const std::string& text) {
 }
 
 // One pass, so that a chosen name holding a stand-in is not replaced again.
-std::string withNames(const std::string& text, const std::string& results,
+std::string withNames(const std::string& text, const CheckView& view, const std::string& results,
                       const std::string& calibration) {
     std::string out;
     std::size_t at = 0;
     while (at < text.size()) {
-        const std::size_t r = text.find(ResultsStandIn, at);
-        const std::size_t c = text.find(CalibrationStandIn, at);
+        const std::size_t r = text.find(view.resultsStandIn, at);
+        const std::size_t c = text.find(view.calibrationStandIn, at);
         const std::size_t next = r < c ? r : c;
         if (next == std::string::npos) break;
         out.append(text, at, next - at);
         out += next == r ? results : calibration;
-        at = next + (next == r ? ResultsStandIn.size() : CalibrationStandIn.size());
+        at = next + (next == r ? view.resultsStandIn.size() : view.calibrationStandIn.size());
     }
     out.append(text, at, std::string::npos);
     return out;
@@ -76,7 +89,7 @@ std::string withNames(const std::string& text, const std::string& results,
 }  // namespace
 
 std::string CheckView::shown(const std::string& texts) const {
-    return withNames(latinToUtf8(texts), resultsName, calibrationName);
+    return withNames(latinToUtf8(texts), *this, resultsName, calibrationName);
 }
 
 CheckView checkOnContents(std::string_view results, std::string_view calibration,
@@ -86,18 +99,19 @@ CheckView checkOnContents(std::string_view results, std::string_view calibration
     host.addFile(directory + "results.dat", std::string(results));
     host.addFile(directory + "calconc.dat", std::string(calibration));
     DataSet data = readDataSet(host, "results.dat", "calconc.dat");
-    data.results.name = ResultsStandIn;
-    data.calibration.name = CalibrationStandIn;
-
     CheckView view;
     view.resultsName = resultsName;
     view.calibrationName = calibrationName;
+    view.resultsStandIn = standIn("TvPgR", resultsName);
+    view.calibrationStandIn = standIn("TvPgC", calibrationName);
+    data.results.name = view.resultsStandIn;
+    data.calibration.name = view.calibrationStandIn;
     view.report = checkReadDataSet(std::move(data));
     view.text = view.shown(textReport(view.report));
     // The plot's bytes from 80h on are UTF-8 already.
     if (view.report.findings.computed)
-        view.plot =
-            withNames(driftPlot(view.report), xmlEscaped(resultsName), xmlEscaped(calibrationName));
+        view.plot = withNames(driftPlot(view.report), view, xmlEscaped(resultsName),
+                              xmlEscaped(calibrationName));
     return view;
 }
 

@@ -16,6 +16,8 @@ struct CheckView {
     std::string plot;    // the SVG drift plot under the chosen names; empty when none was drawn
     std::string resultsName;  // the chosen names, UTF-8
     std::string calibrationName;
+    std::string resultsStandIn;  // the names the report gives the files in their place
+    std::string calibrationStandIn;
 
     // A text of the report (its bytes from 80h on standing for the characters of the same code)
     // as UTF-8, with the chosen names in place of the stand-ins.

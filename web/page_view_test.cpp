@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "check/check_inputs.h"
+#include "check/check_text_report.h"
+#include "check/drift_plot.h"
 #include "check_view.h"
 #include "torvel/torvel.h"
 
@@ -148,7 +151,7 @@ TEST(PageView, TheChosenNamesWhateverTheyHold) {
                       "Messung &quot;Mai&quot; &lt;3&gt;.dat with Kalibrierung M\xC3\xA4rz.txt"));
     EXPECT_TRUE(holds(viewed.view, "\"place\": \"Messung \\\"Mai\\\" <3>.dat line 3, record 1\""));
     for (const std::string* part : {&viewed.check.text, &viewed.check.plot, &viewed.view})
-        EXPECT_FALSE(holds(*part, "TorvelPage"));
+        EXPECT_FALSE(holds(*part, "TvPg"));
     // Two names that torvel would take for one stay apart.
     const Viewed same =
         viewOf(example("results.dat"), example("calconc.dat"), "CALCONC.DAT", "calconc.dat");
@@ -156,6 +159,32 @@ TEST(PageView, TheChosenNamesWhateverTheyHold) {
                   "torvel-check: CALCONC.DAT and calconc.dat, as torvel reads them\n", 0),
               0U);
     EXPECT_TRUE(holds(same.view, "\"kind\": \"clean\""));
+}
+
+// Names the check can take as they are: the page's report and plot are the check's own, so the
+// stand-ins change neither the words nor where the lines break.
+TEST(CheckView, UnderNamesTheCheckTakesAsTheyAreTheChecksOwnReport) {
+    const struct {
+        std::string results;
+        std::string calibration;
+        std::string resultsName;
+        std::string calibrationName;
+    } cases[] = {
+        {example("results.dat"), example("calconc.dat"), "season-2026-day-one.dat", "cal.dat"},
+        {example("results.dat"), "", "r.dat", "calibration-of-the-first-week-of-the-campaign.dat"},
+        {"", example("calconc.dat"), "empty.dat", "calconc.dat"},
+        {example("calconc.dat"), example("results.dat"), "calconc.dat", "results.dat"},
+    };
+    for (const auto& c : cases) {
+        const CheckReport own =
+            checkInputs({RunInput::Contents, c.results}, {RunInput::Contents, c.calibration}, {},
+                        {c.resultsName, c.calibrationName});
+        ASSERT_EQ(own.data.results.name, c.resultsName);
+        const CheckView view =
+            checkOnContents(c.results, c.calibration, c.resultsName, c.calibrationName);
+        EXPECT_EQ(view.text, textReport(own)) << c.resultsName;
+        EXPECT_EQ(view.plot, own.findings.computed ? driftPlot(own) : "") << c.resultsName;
+    }
 }
 
 }  // namespace
