@@ -45,9 +45,11 @@ std::string latinToUtf8(const std::string& text) {
     return out;
 }
 
+// A chosen name (UTF-8) as XML character data or an attribute value, as the plot writes texts.
 std::string xmlEscaped(const std::string& text) {
     std::string out;
     for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
         switch (c) {
             case '&':
                 out += "&amp;";
@@ -61,8 +63,11 @@ std::string xmlEscaped(const std::string& text) {
             case '"':
                 out += "&quot;";
                 break;
+            case '\'':
+                out += "&apos;";
+                break;
             default:
-                out += c;
+                out += byte < 0x20 || byte == 0x7F ? std::string("&#xFFFD;") : std::string(1, c);
         }
     }
     return out;
@@ -108,7 +113,7 @@ CheckView checkOnContents(std::string_view results, std::string_view calibration
     data.calibration.name = view.calibrationStandIn;
     view.report = checkReadDataSet(std::move(data));
     view.text = view.shown(textReport(view.report));
-    // The plot's bytes from 80h on are UTF-8 already.
+    // The plot is ASCII (XML references for the rest), and declares UTF-8.
     if (view.report.findings.computed)
         view.plot = withNames(driftPlot(view.report), view, xmlEscaped(resultsName),
                               xmlEscaped(calibrationName));

@@ -392,6 +392,7 @@
   async function takeDropped(role, list) {
     const dropped = Array.from(list);
     if (dropped.length >= 2) {
+      clearOutcome();
       // Two files at once: the larger is taken for the results, which are always the longer.
       dropped.sort((a, b) => b.size - a.size);
       const [results, calibration] = dropped;

@@ -139,7 +139,7 @@ TEST(PageView, CellsWithoutAConcentrationSaidWhy) {
 }
 
 TEST(PageView, TheChosenNamesWhateverTheyHold) {
-    const std::string results = "Messung \"Mai\" <3>.dat";
+    const std::string results = "Messung \"Mai\" <3>'.dat";
     const std::string calibration = "Kalibrierung M\xC3\xA4rz.txt";
     const Viewed viewed =
         viewOf(example("results.dat"), example("calconc.dat"), results, calibration);
@@ -147,9 +147,10 @@ TEST(PageView, TheChosenNamesWhateverTheyHold) {
         viewed.check.text.rfind(
             "torvel-check: " + results + " and " + calibration + ", as torvel reads them\n", 0),
         0U);
-    EXPECT_TRUE(holds(viewed.check.plot,
-                      "Messung &quot;Mai&quot; &lt;3&gt;.dat with Kalibrierung M\xC3\xA4rz.txt"));
-    EXPECT_TRUE(holds(viewed.view, "\"place\": \"Messung \\\"Mai\\\" <3>.dat line 3, record 1\""));
+    EXPECT_TRUE(
+        holds(viewed.check.plot,
+              "Messung &quot;Mai&quot; &lt;3&gt;&apos;.dat with Kalibrierung M\xC3\xA4rz.txt"));
+    EXPECT_TRUE(holds(viewed.view, "\"place\": \"Messung \\\"Mai\\\" <3>'.dat line 3, record 1\""));
     for (const std::string* part : {&viewed.check.text, &viewed.check.plot, &viewed.view})
         EXPECT_FALSE(holds(*part, "TvPg"));
     // Two names that torvel would take for one stay apart.
