@@ -1,23 +1,32 @@
-// torvel-check as the page shows it: one check of two files held in memory, rendered as the text
-// report, the JSON document and the drift plot. The page's only use of torvel-check.
+// torvel-check as the page shows it: one check of two files held in memory, its report, and the
+// text report and drift plot rendered from it under the names the user chose. The page's only
+// use of torvel-check.
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "check/check_report.h"
+
 namespace torvel {
 
 struct CheckView {
-    int status = 0;
-    std::string report;  // the text report
-    std::string json;    // the same report as JSON (--format=json), for the page's findings
-    std::string errors;  // what the command line says on its standard error: why there is no plot
-    std::string plot;    // the SVG drift plot; empty when none was drawn
+    CheckReport report;  // its files' names are stand-ins: shown() puts the chosen names in
+    std::string text;    // the text report, UTF-8, under the chosen names
+    std::string plot;    // the SVG drift plot under the chosen names; empty when none was drawn
+    std::string resultsName;  // the chosen names, UTF-8
+    std::string calibrationName;
+    std::string resultsStandIn;  // the names the report gives the files in their place
+    std::string calibrationStandIn;
+
+    // A text of the report (its bytes from 80h on standing for the characters of the same code)
+    // as UTF-8, with the chosen names in place of the stand-ins.
+    std::string shown(const std::string& texts) const;
 };
 
-// Checks the two contents, standing under the names of the files they came from where the check
-// can use those as they are (else results.dat and calconc.dat; the names show in the report), as
-// `torvel-check --plot FILE.svg RESULTS CALIBRATION` would.
+// Checks the two contents as `torvel-check --plot FILE.svg RESULTS CALIBRATION` would, whatever
+// the names: the files stand as results.dat and calconc.dat in memory, and the report's texts
+// carry the chosen names (any UTF-8) in their place.
 CheckView checkOnContents(std::string_view results, std::string_view calibration,
                           const std::string& resultsName, const std::string& calibrationName);
 

@@ -127,26 +127,14 @@
     return length === 0 ? 0 : control / length;
   }
 
-  // torvel-check's findings from its JSON report, by grade: the error that would stop torvel,
-  // the warnings, the notes, each placed in the report's own words; the status in words; and
-  // whether the check finds the files swapped. The page reads nothing of the text report.
-  function checkFindings(json) {
-    let report = null;
+  // The page's view of a run, made on the C++ side (web/page_view.cpp): UTF-8 JSON.
+  const utf8 = new TextDecoder();
+  function pageView(bytes) {
     try {
-      report = JSON.parse(json);
+      return JSON.parse(utf8.decode(bytes));
     } catch (e) {
-      return { error: '', warnings: [], notes: [], statusText: '', swapped: false };
+      return null;
     }
-    const findings = report.findings || [];
-    const texts = (grade) => findings.filter((f) => f.grade === grade)
-      .map((f) => `${f.place}: ${f.text}`);
-    return {
-      error: texts('error').join(' '),
-      warnings: texts('warning'),
-      notes: texts('note'),
-      statusText: report.status_text || '',
-      swapped: findings.some((f) => f.code === 'files-swapped'),
-    };
   }
 
   // ---- the page -----------------------------------------------------------------------------
@@ -156,14 +144,13 @@
   let outputNameChosen = false;
   let generation = 0;
   let plotUrl = null;
+  let currentTable = new Uint8Array(0);
+
+  const item = (textContent, className) => Object.assign(document.createElement('li'),
+                                                         { textContent, className: className || '' });
 
   function setNotes(role, notes) {
-    const list = $(`${role}-notes`);
-    list.replaceChildren(...notes.map((note) => {
-      const item = document.createElement('li');
-      item.textContent = note;
-      return item;
-    }));
+    $(`${role}-notes`).replaceChildren(...notes.map((note) => item(note)));
   }
 
   function showFiles() {
@@ -185,16 +172,32 @@
       setNotes(role, notes);
     }
     $('swap').disabled = !(files.results || files.calibration);
-    if (!outputNameChosen && files.results) {
-      const base = files.results.name.replace(/\.[^.]*$/, '') || 'table';
-      $('output-name').value = `${base}-table.txt`;
-    }
+    // What was shown is of other files now.
+    clearOutcome();
   }
 
-  function setStatus(kind, message) {
-    const status = $('status');
-    status.className = `status ${kind}`;
-    status.textContent = message;
+  // The verdict: the live region, spoken once each time it changes.
+  function setStatus(kind, headline, detail, linkToFindings) {
+    $('status').className = `status ${kind}`;
+    $('headline').textContent = headline;
+    $('detail').textContent = detail || '';
+    $('detail').hidden = !detail;
+    $('all-findings').hidden = !linkToFindings;
+  }
+
+  // Nothing of an earlier run stays in sight, nor can be downloaded.
+  function clearOutcome() {
+    $('outcome').hidden = true;
+    $('save').hidden = true;
+    currentTable = new Uint8Array(0);
+    $('table').replaceChildren();
+    $('report').textContent = '';
+    $('console').textContent = '';
+    if (plotUrl) URL.revokeObjectURL(plotUrl);
+    plotUrl = null;
+    $('plot').removeAttribute('src');
+    $('plot-large').removeAttribute('src');
+    if ($('plot-dialog').open) $('plot-dialog').close();
   }
 
   function stopPageRun() {
@@ -208,16 +211,20 @@
     const results = files.results;
     const calibration = files.calibration;
     const started = Date.now();
-    setStatus('running', 'Running TORVEL and torvel-check…');
+    showFiles();
+    setStatus('running', `Running TORVEL and torvel-check on ${results.name} and ${calibration.name}…`);
     $('stop').hidden = false;
     $('rerun').hidden = true;
+    // The seconds count outside the live region, so that it is not spoken every second.
+    const elapsed = $('elapsed');
+    elapsed.textContent = '0 s';
+    elapsed.hidden = false;
     const ticker = setInterval(() => {
-      setStatus('running', `Running TORVEL and torvel-check… ${Math.floor((Date.now() - started) / 1000)} s`);
+      elapsed.textContent = `${Math.floor((Date.now() - started) / 1000)} s`;
     }, 1000);
     let reply = null;
     let failure = null;
     try {
-      // The check decides whether the files' own names can stand in its report.
       reply = await enqueue({
         results: results.bytes,
         calibration: calibration.bytes,
@@ -234,67 +241,79 @@
     if (mine !== generation) return;  // a newer run has taken the page
     $('stop').hidden = true;
     $('rerun').hidden = false;
-    if (failure) {
+    elapsed.hidden = true;
+    const view = reply && pageView(reply.view);
+    if (failure || !view) {
       setStatus(failure instanceof RunStopped ? 'stopped' : 'failed',
-                `${failure.message} Nothing is shown for these files.`);
-      $('outcome').hidden = true;
+                failure ? failure.message : 'The run gave no result the page can read.',
+                'Nothing is shown for these files.');
       return;
     }
-    showOutcome(reply, results, calibration);
+    showOutcome(reply, view, results);
   }
 
-  function showOutcome(reply, results, calibration) {
+  function showOutcome(reply, view, results) {
+    const verdict = view.verdict;
+    setStatus(verdict.kind, verdict.headline, verdict.detail,
+              verdict.kind === 'warnings' && view.findings.length > 0);
+    for (const role of ['results', 'calibration']) {
+      $(`${role}-notes`).append(...view.file_notes[role].map((note) => item(note, 'warn')));
+    }
+
     const table = reply.table;
     const rows = table.length ? text(table).replace(/\r\n$/, '').split('\r\n') : [];
-    const dataRows = Math.max(rows.length - 1, 0);
-    const outcome = `${text(reply.statusText)} (exit status ${reply.status})`;
-    if (reply.status === 0) {
-      setStatus('done', `${outcome}: ${dataRows} row${dataRows === 1 ? '' : 's'} from ` +
-                        `${results.name} and ${calibration.name}.`);
-    } else if (reply.runReport.length) {
-      setStatus('error', `${outcome}: ${text(reply.runReport).replace(/ {2,}/g, ' ')}. ` +
-                         (table.length ? 'The table holds what was written before it.'
-                                       : 'TORVEL wrote no table.'));
-    } else {
-      setStatus('error', `${outcome}.`);
+    $('table-note').textContent = view.table_note;
+    $('table-note').className = `table-note${view.table_note ? ' warn' : ''}`;
+    $('table-scroll').hidden = table.length === 0;
+    const emptyCells = showTable(rows, view.cells);
+    $('legend').hidden = !emptyCells;
+
+    currentTable = table;
+    $('save').hidden = table.length === 0;
+    $('save').classList.toggle('warn', !!view.download_note);
+    $('download-note').textContent = view.download_note;
+    $('save-note').textContent = table.length ? `${formatSize(table.length)}, exactly as torvel ` +
+                                                'writes it' : '';
+    if (!outputNameChosen) {
+      const base = results.name.replace(/\.[^.]*$/, '') || 'table';
+      $('output-name').value = `${base}-table.txt`;
     }
 
+    showCheck(reply, view);
+
+    const technical = view.technical;
+    $('technical-status').textContent =
+      `torvel: exit status ${technical.torvel_status} (${technical.torvel_status_text})` +
+      (technical.error_report ? `, ${technical.error_report.replace(/ {2,}/g, ' ')}` : '') +
+      '. torvel-check: ' + (technical.check_status === null ? 'could not finish'
+        : `exit status ${technical.check_status} (${technical.check_status_text})`) + '.';
     $('console-part').hidden = reply.console.length === 0;
     $('console').textContent = text(reply.console);
-
-    const findings = showCheck(reply);
-    const note = $('table-note');
-    if (reply.status === 0 && dataRows === 0) {
-      note.className = 'table-note warn';
-      note.textContent = findings.swapped
-        ? 'The table has its header line and no rows: torvel-check finds the two files given ' +
-          'the other way round. Swap puts them right.'
-        : 'The table has its header line and no rows. torvel-check tells why.';
-    } else {
-      note.className = 'table-note';
-      note.textContent = table.length ? '' : 'The output file is empty: TORVEL wrote nothing into it.';
-    }
-    $('save').hidden = table.length === 0;
-    $('save-note').textContent = table.length ? `${formatSize(table.length)}, exactly as torvel ` +
-                                                'writes it (TAB between cells, CR LF line ends)' : '';
-    $('table-scroll').hidden = table.length === 0;
-    showTable(rows);
-    currentTable = table;
+    $('technical').open = false;
     $('outcome').hidden = false;
   }
 
-  let currentTable = new Uint8Array(0);
-
-  function showTable(rows) {
-    const element = $('table');
+  // The table as torvel wrote it; a cell without a concentration says so. Returns whether any did.
+  function showTable(rows, cells) {
     const body = [];
+    let empty = false;
     rows.slice(0, SHOWN_ROWS + 1).forEach((row, index) => {
       const tr = document.createElement('tr');
-      for (const cell of row.split('\t')) {
+      const why = index > 0 ? cells[index - 1] : null;
+      row.split('\t').forEach((cell, column) => {
         const td = document.createElement(index === 0 ? 'th' : 'td');
+        if (index === 0) td.scope = 'col';
         td.textContent = cell;
+        const words = why && column > 0 ? why[column - 1] : '';
+        if (words) {
+          empty = true;
+          td.className = 'none';
+          td.title = words;
+          td.append(Object.assign(document.createElement('span'),
+                                  { className: 'visually-hidden', textContent: ` (${words})` }));
+        }
         tr.append(td);
-      }
+      });
       body.push(tr);
     });
     if (rows.length > SHOWN_ROWS + 1) {
@@ -305,65 +324,41 @@
       tr.append(td);
       body.push(tr);
     }
-    element.replaceChildren(...body);
+    $('table').replaceChildren(...body);
+    return empty;
   }
 
-  // Shows torvel-check's outcome; returns its findings.
-  function showCheck(reply) {
-    const report = text(reply.report);
-    // JSON is UTF-8, as the check writes it.
-    const findings = checkFindings(new TextDecoder().decode(reply.reportJson));
-    let summary = `Exit status ${reply.checkStatus}: ${findings.statusText}.`;
-    const count = findings.warnings.length;
-    if (count > 0) summary += ` ${count} warning${count === 1 ? '' : 's'}.`;
-    const notes = findings.notes.length;
-    if (notes > 0) summary += ` ${notes} note${notes === 1 ? '' : 's'}.`;
-    const errors = text(reply.reportErrors).trim().replace(/^torvel-check: /, '');
-    if (errors) summary += ` ${errors[0].toUpperCase()}${errors.slice(1)}.`;
+  function showCheck(reply, view) {
     const status = $('check-status');
-    status.textContent = summary;
-    status.className = `check-status ${reply.checkStatus === 0 ? 'clean' : 'warn'}`;
+    status.textContent = view.check.summary;
+    const clean = view.verdict.kind === 'clean';
+    status.className = `check-status ${clean ? 'clean' : 'warn'}`;
 
-    $('findings').hidden = !findings.error && count === 0 && notes === 0;
-    $('finding-error').hidden = !findings.error;
-    $('finding-error').textContent = findings.error;
-    $('warnings').replaceChildren(
-      ...findings.warnings.map((warning) => {
-        const item = document.createElement('li');
-        item.textContent = warning;
-        return item;
-      }),
-      ...findings.notes.map((note) => {
-        const item = document.createElement('li');
-        item.className = 'note';
-        item.textContent = `Note: ${note}`;
-        return item;
-      }));
-    $('report').textContent = report;
+    const errors = view.findings.filter((f) => f.grade === 'error');
+    const others = view.findings.filter((f) => f.grade !== 'error');
+    $('findings').hidden = view.findings.length === 0;
+    $('finding-error').hidden = errors.length === 0;
+    $('finding-error').textContent = errors.map((f) => `${f.place}: ${f.text}`).join(' ');
+    $('warnings').replaceChildren(...others.map((f) => {
+      const li = item('', f.grade);
+      li.append(Object.assign(document.createElement('strong'), { textContent: `${f.label}: ` }),
+                `${f.place}: ${f.text}`);
+      return li;
+    }));
+    $('report').textContent = utf8.decode(reply.report);
     $('report-part').open = false;
 
-    if (findings.swapped) {
-      $('calibration-notes').append(Object.assign(document.createElement('li'), {
-        className: 'warn',
-        textContent: 'torvel-check finds the two files given the other way round. Swap puts ' +
-                     'them right.',
-      }));
-    }
-
-    if (plotUrl) URL.revokeObjectURL(plotUrl);
-    plotUrl = null;
     $('plot-part').hidden = reply.plot.length === 0;
     if (reply.plot.length) {
       plotUrl = URL.createObjectURL(new Blob([reply.plot], { type: 'image/svg+xml' }));
       $('plot').src = plotUrl;
-    } else {
-      $('plot').removeAttribute('src');
+      $('plot-large').src = plotUrl;
     }
-    return findings;
   }
 
   function download(event) {
     event.preventDefault();
+    if (currentTable.length === 0) return;
     const name = $('output-name').value.trim() || 'table.txt';
     const url = URL.createObjectURL(new Blob([currentTable], { type: 'application/octet-stream' }));
     const link = document.createElement('a');
@@ -379,12 +374,12 @@
 
   async function take(role, file) {
     const pick = ++picks[role];
+    files[role] = null;
+    showFiles();
     let bytes;
     try {
       bytes = new Uint8Array(await file.arrayBuffer());
     } catch (error) {
-      files[role] = null;
-      showFiles();
       setNotes(role, [`The page could not read ${file.name}: ${error.message || error}`]);
       return;
     }
@@ -397,6 +392,7 @@
   async function takeDropped(role, list) {
     const dropped = Array.from(list);
     if (dropped.length >= 2) {
+      clearOutcome();
       // Two files at once: the larger is taken for the results, which are always the longer.
       dropped.sort((a, b) => b.size - a.size);
       const [results, calibration] = dropped;
@@ -425,6 +421,13 @@
         if (input.files.length) take(role, input.files[0]);
         input.value = '';
       });
+      // Space opens a file chooser in every browser; Enter does too, here.
+      input.addEventListener('keydown', (event) => {
+        if (event.key === 'Enter') {
+          event.preventDefault();
+          input.click();
+        }
+      });
       const zone = $(`${role}-drop`);
       zone.addEventListener('dragover', (event) => {
         event.preventDefault();
@@ -451,6 +454,8 @@
     $('rerun').addEventListener('click', runPage);
     $('output-name').addEventListener('input', () => { outputNameChosen = true; });
     $('save').addEventListener('submit', download);
+    $('plot-open').addEventListener('click', () => $('plot-dialog').showModal());
+    $('plot-close').addEventListener('click', () => $('plot-dialog').close());
   }
 
   setUp();

@@ -3,8 +3,7 @@
 'use strict';
 
 // The parts of a run, in the order of the C++ side's Part.
-const PART_NAMES = ['console', 'table', 'report', 'reportErrors', 'plot', 'reportJson', 'runReport',
-                    'statusText'];
+const PART_NAMES = ['console', 'table', 'report', 'plot', 'view'];
 const OUT_OF_MEMORY = -2;
 
 let modulePromise = null;
@@ -34,7 +33,7 @@ function run(module, request) {
     const status = module._torvelWebRun(pointers[0], inputs[0].length, pointers[1],
                                         inputs[1].length, pointers[2], pointers[3],
                                         request.withCheck ? 1 : 0);
-    const reply = { status, checkStatus: module._torvelWebCheckStatus() };
+    const reply = { status };
     PART_NAMES.forEach((name, part) => {
       const at = module._torvelWebPart(part);
       // slice, not subarray: the bytes must outlive the module's memory, which may grow.
