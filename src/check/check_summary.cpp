@@ -66,7 +66,7 @@ SummaryLine summaryLine(const CheckReport& report) {
     return line;
 }
 
-CheckResult runSummary(Host& host, const CheckOptions& options) {
+CheckResult runSummary(Host& host, const CheckOptions& options, const CheckSettings& settings) {
     CheckResult result;
     Text bytes;
     std::vector<ListedSet> sets;
@@ -84,8 +84,7 @@ CheckResult runSummary(Host& host, const CheckOptions& options) {
     std::vector<SummaryLine> lines;
     std::optional<Grade> highest;
     for (const ListedSet& set : sets) {
-        lines.push_back(
-            summaryLine(checkDataSet(host, set.results, set.calibration, checkSettings(options))));
+        lines.push_back(summaryLine(checkDataSet(host, set.results, set.calibration, settings)));
         const std::optional<Grade> grade = lines.back().grade;
         if (grade && (!highest || *grade > *highest)) highest = grade;
     }
