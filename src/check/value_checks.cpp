@@ -133,8 +133,8 @@ void tellConcentrations(Examination& ex, RecordMarks& marks, const std::vector<i
         ex.label(s.channel) + "'s concentration is " + what + " on " +
             placesText(ex, s, found,
                        [](const Measurement& m) { return formatSingle(m.concentration); }) +
-            ": no air holds that much of the gas against the reference gas chosen for it, so "
-            "the computation of these records went wrong" +
+            ": no air lies that far from the reference gas chosen for it, so the computation "
+            "of these records went wrong" +
             rowsPart(rows) + ".",
         {s.channel});
     f.rows = rows;
