@@ -88,7 +88,10 @@ void judge(Examination& ex, Findings& findings, const CheckSettings& settings) {
     const std::vector<ChannelSummary>& channels = findings.channels;
     const std::vector<int>& rows = findings.rows;
     RecordMarks known = noMarks(channels);
-    takeMarks(findings, known, examineValues(ex, channels, rows, settings));
+    for (std::size_t ch = 0; ch < channels.size(); ++ch)
+        for (std::size_t j = 0; j < known[ch].size(); ++j)
+            known[ch][j] = channels[ch].recordMarks[j] & Shifted;
+    takeMarks(findings, known, examineValues(ex, channels, rows, known, settings));
     takeMarks(findings, known, examineSteps(ex, channels, rows, known, settings));
     takeMarks(findings, known, examineConcentrations(ex, channels, rows, known, settings));
     takeMarks(findings, known, examineReferenceQuality(ex, channels, rows, known, settings));

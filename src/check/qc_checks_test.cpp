@@ -265,6 +265,14 @@ TEST(QcChecks, AConcentrationAtOrBelowZero) {
     EXPECT_EQ(report.findings.marks[3][0] & Far, 0u);
 }
 
+// A generated data set with an empty line on line 16: every field from there on is shifted,
+// its temperatures and signals say nothing, and no check judges them.
+TEST(QcChecks, ShiftedFieldsAreNotJudged) {
+    const CheckReport report = checkReadDataSet(
+        readTexts(fixture("shifted-values.dat"), fixture("shifted-values-cal.dat")));
+    EXPECT_EQ(warningsOf(report), (std::vector<Told>{{"empty-line", 16, {}}}));
+}
+
 TEST(QcChecks, TwoReferencesAreANote) {
     const CheckReport report =
         checkReadDataSet(readTexts(fixture("outside-refs.dat"), fixture("clean-cal.dat")));

@@ -11,6 +11,11 @@ namespace torvel {
 // [channel][record]: CellMark bits.
 using RecordMarks = std::vector<std::vector<unsigned>>;
 
+// What fields that have shifted hold says nothing, and a value that no reading has explains
+// what follows from it: records so marked are passed over by later checks.
+inline constexpr unsigned UnjudgedMarks = Shifted | Implausible;
+inline constexpr unsigned ExplainedMarks = Shifted | Implausible | Stepped;
+
 // No mark on any record of the channels.
 RecordMarks noMarks(const std::vector<ChannelSummary>& channels);
 

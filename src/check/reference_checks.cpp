@@ -10,8 +10,6 @@ namespace torvel {
 
 namespace {
 
-constexpr unsigned Explained = Implausible | Stepped;
-
 std::vector<int> referencesOf(const ChannelSummary& s) {
     std::vector<int> references;
     for (int j = 0; j < s.records; ++j)
@@ -45,7 +43,7 @@ void tellOffReferences(Examination& ex, RecordMarks& marks, const std::vector<in
         const LeftOut& left = s.leftOut[k];
         if (!isOff(k)) continue;
         const auto explained = [&](int j) {
-            return (marked[static_cast<std::size_t>(j)] & Explained) != 0;
+            return (marked[static_cast<std::size_t>(j)] & ExplainedMarks) != 0;
         };
         if (explained(references[k]) || explained(references[k + 1]) ||
             explained(references[k + 2]))
@@ -83,7 +81,7 @@ void tellDrifts(Examination& ex, RecordMarks& marks, const std::vector<int>& tab
     for (std::size_t k = 1; k < references.size(); ++k) {
         const int a = references[k - 1], b = references[k];
         if (((marked[static_cast<std::size_t>(a)] | marked[static_cast<std::size_t>(b)]) &
-             (Explained | OffReference)) != 0)
+             (ExplainedMarks | OffReference)) != 0)
             continue;
         const double drift =
             referenceDrift(records[static_cast<std::size_t>(a)],
@@ -121,9 +119,11 @@ void tellDrifts(Examination& ex, RecordMarks& marks, const std::vector<int>& tab
     }
 }
 
-// Gaps beyond the absolute limit that long-gap does not name already.
+// Gaps beyond the absolute limit that long-gap does not name already; the times of records
+// read from shifted fields say nothing.
 void tellGapLimit(Examination& ex, RecordMarks& marks, const std::vector<int>& tableRows,
-                  const ChannelSummary& s, const CheckSettings& settings) {
+                  const ChannelSummary& s, const std::vector<unsigned>& marked,
+                  const CheckSettings& settings) {
     const std::vector<int> references = referencesOf(s);
     const std::vector<Measurement>& records = ex.data.records(s.channel);
     for (std::size_t k = 1; k < references.size(); ++k) {
@@ -131,7 +131,10 @@ void tellGapLimit(Examination& ex, RecordMarks& marks, const std::vector<int>& t
         const long long seconds =
             static_cast<long long>(records[static_cast<std::size_t>(b)].timeSec) -
             records[static_cast<std::size_t>(a)].timeSec;
-        if (static_cast<double>(seconds) <= settings.reference_gap) continue;
+        if (static_cast<double>(seconds) <= settings.reference_gap ||
+            ((marked[static_cast<std::size_t>(a)] | marked[static_cast<std::size_t>(b)]) &
+             Shifted) != 0)
+            continue;
         bool named = false;
         for (const ReferenceGap& gap : s.longGaps) named = named || (gap.from == a && gap.to == b);
         if (named) continue;
@@ -189,7 +192,7 @@ void tellLikeReferences(Examination& ex, RecordMarks& marks, const std::vector<i
     for (int j = 0; j < s.records; ++j) {
         const auto k = static_cast<std::size_t>(j);
         if (s.standings[k].standing != Standing::Bracketed ||
-            isSample(records[k].recordType) != 1 || (marked[k] & (Explained | Far)) != 0)
+            isSample(records[k].recordType) != 1 || (marked[k] & (ExplainedMarks | Far)) != 0)
             continue;
         const double distance = std::fabs(records[k].concentration - reference);
         if (distance <= settings.sample_near * reference)
@@ -228,7 +231,7 @@ RecordMarks examineReferenceQuality(Examination& ex, const std::vector<ChannelSu
     for (const ChannelSummary& s : channels) {
         if (s.references < 2) continue;
         std::vector<unsigned> known = marked[static_cast<std::size_t>(s.channel)];
-        tellGapLimit(ex, marks, tableRows, s, settings);
+        tellGapLimit(ex, marks, tableRows, s, known, settings);
         if (s.calibratedBy == 0 || s.referenceConcentration <= 0) continue;
         tellOffReferences(ex, marks, tableRows, s, known, settings);
         for (std::size_t j = 0; j < known.size(); ++j)

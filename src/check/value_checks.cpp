@@ -42,14 +42,16 @@ Text celsiusText(const Measurement& m) {
 
 // The records of a channel that torvel uses and that bad() finds, told as one finding.
 void tellBad(Examination& ex, RecordMarks& marks, const std::vector<int>& tableRows,
-             const ChannelSummary& s, const char* code,
+             const ChannelSummary& s, const std::vector<unsigned>& marked, const char* code,
              const std::function<bool(const Measurement&)>& bad,
              const std::function<Text(const Measurement&)>& shown, const Text& what,
              const Text& why) {
     const std::vector<Measurement>& records = ex.data.records(s.channel);
     std::vector<int> found;
     for (int j = 0; j < s.records; ++j)
-        if (used(s, j) && bad(records[static_cast<std::size_t>(j)])) found.push_back(j);
+        if (used(s, j) && (marked[static_cast<std::size_t>(j)] & Shifted) == 0 &&
+            bad(records[static_cast<std::size_t>(j)]))
+            found.push_back(j);
     if (found.empty()) return;
     const std::vector<int> rows = markReach(marks, s, found, Implausible, tableRows);
     Finding& f = ex.add(
@@ -84,7 +86,7 @@ void tellSteps(Examination& ex, RecordMarks& marks, const std::vector<int>& tabl
     for (int j = 0; j < s.records; ++j) {
         if (!used(s, j) || !q.valid(at(j)) ||
             (marked[static_cast<std::size_t>(s.channel)][static_cast<std::size_t>(j)] &
-             Implausible) != 0)
+             UnjudgedMarks) != 0)
             continue;
         std::size_t k = 0;
         while (k < levels.size() && q.apart(at(levels[k].front()), at(j))) ++k;
@@ -187,7 +189,7 @@ RecordMarks examineConcentrations(Examination& ex, const std::vector<ChannelSumm
         for (int j = 0; j < s.records; ++j) {
             const auto k = static_cast<std::size_t>(j);
             if (s.standings[k].standing != Standing::Bracketed ||
-                (marked[static_cast<std::size_t>(s.channel)][k] & (Implausible | Stepped)) != 0)
+                (marked[static_cast<std::size_t>(s.channel)][k] & ExplainedMarks) != 0)
                 continue;
             const double c = records[k].concentration;
             if (c <= 0)
@@ -211,20 +213,22 @@ double celsius(const Measurement& m) {
 }
 
 RecordMarks examineValues(Examination& ex, const std::vector<ChannelSummary>& channels,
-                          const std::vector<int>& tableRows, const CheckSettings& settings) {
+                          const std::vector<int>& tableRows, const RecordMarks& marked,
+                          const CheckSettings& settings) {
     RecordMarks marks = noMarks(channels);
     const Text range = settingText(settings.temperature_min) + " to " +
                        settingText(settings.temperature_max) +
                        " degrees C (temperature_min to temperature_max)";
     for (const ChannelSummary& s : channels) {
         if (s.references < 2) continue;
+        const std::vector<unsigned>& own = marked[static_cast<std::size_t>(s.channel)];
         tellBad(
-            ex, marks, tableRows, s, "pressure-not-positive",
+            ex, marks, tableRows, s, own, "pressure-not-positive",
             [](const Measurement& m) { return m.pressure <= 0; },
             [](const Measurement& m) { return formatSingle(m.pressure); },
             "a pressure at or below 0", "no gas is measured at such a pressure");
         tellBad(
-            ex, marks, tableRows, s, "temperature-implausible",
+            ex, marks, tableRows, s, own, "temperature-implausible",
             [&](const Measurement& m) {
                 const double c = celsius(m);
                 return m.temperatureK <= 0 || c < settings.temperature_min ||
@@ -233,7 +237,7 @@ RecordMarks examineValues(Examination& ex, const std::vector<ChannelSummary>& ch
             celsiusText, "a temperature at or below absolute zero or outside " + range,
             "no gas is measured at it, and -999, -9999 or 9999 stand for a missing value");
         tellBad(
-            ex, marks, tableRows, s, "signal-not-positive",
+            ex, marks, tableRows, s, own, "signal-not-positive",
             [](const Measurement& m) { return m.signal <= 0; },
             [](const Measurement& m) { return formatSingle(m.signal); }, "a signal at or below 0",
             "a gas gives a positive signal");

@@ -13,8 +13,10 @@ namespace torvel {
 
 // A pressure or a signal at or below 0; a temperature at or below absolute zero or outside the
 // plausible range.
+// Records read from shifted fields (marked) are passed over.
 RecordMarks examineValues(Examination& ex, const std::vector<ChannelSummary>& channels,
-                          const std::vector<int>& tableRows, const CheckSettings& settings);
+                          const std::vector<int>& tableRows, const RecordMarks& marked,
+                          const CheckSettings& settings);
 
 // A pressure or temperature apart from its channel's neighbours beyond its tolerance; values that
 // examineValues marked (marked) are passed over.
