@@ -335,9 +335,12 @@ Text checkJson(const CheckReport& report) {
     return json.result();
 }
 
-Text summaryJson(const std::vector<SummaryLine>& lines, std::optional<Grade> grade, int status) {
+Text summaryJson(const std::vector<SummaryLine>& lines, std::optional<Grade> grade, int status,
+                 const CheckSettings& settings) {
     Json json;
-    json.open("", '{').number("torvel_check", JsonVersion).open("data_sets", '[');
+    json.open("", '{').number("torvel_check", JsonVersion);
+    settingsMember(json, settings);
+    json.open("data_sets", '[');
     for (const SummaryLine& line : lines) {
         json.open("", '{').text("results", line.results).text("calibration", line.calibration);
         json.raw("grade", gradeValue(line.grade));

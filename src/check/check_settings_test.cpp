@@ -131,6 +131,14 @@ TEST(CheckSettings, TheSettingsInForceAreShown) {
         << ignoring.output;
     EXPECT_NE(ignoring.output.find("\"leave_one_out\": 0.0005,"), Text::npos);
 
+    // A summary judges every data set by the same settings, and its JSON says them.
+    host.addFile(Text(FakeDirectory) + "/list.txt", "results.dat\tcalconc.dat\n");
+    EXPECT_EQ(runCheck(host, {"--summary", "list.txt"}).status, CheckFindings);
+    const CheckResult summary =
+        runCheck(host, {"--format=json", "--summary", "list.txt", "--settings", "loose.txt"});
+    EXPECT_EQ(summary.status, CheckClean);
+    EXPECT_NE(summary.output.find("\"leave_one_out\": 0.003,"), Text::npos) << summary.output;
+
     const CheckResult broken =
         runCheck(host, {"--settings=broken.txt", "results.dat", "calconc.dat"});
     EXPECT_EQ(broken.status, CheckUsage);

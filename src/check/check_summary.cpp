@@ -90,7 +90,7 @@ CheckResult runSummary(Host& host, const CheckOptions& options, const CheckSetti
     }
     result.status = gradeStatus(highest, options.failOn);
     result.output = options.format == ReportFormat::Json
-                        ? summaryJson(lines, highest, result.status)
+                        ? summaryJson(lines, highest, result.status, settings)
                         : summaryText(lines, highest, result.status);
     return result;
 }
