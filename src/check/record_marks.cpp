@@ -1,7 +1,5 @@
 #include "check/record_marks.h"
 
-#include <algorithm>
-
 namespace torvel {
 
 RecordMarks noMarks(const std::vector<ChannelSummary>& channels) {

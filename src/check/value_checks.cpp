@@ -5,15 +5,12 @@
 #include <functional>
 
 #include "check/check_text.h"
-#include "measurement/record_type.h"
 #include "measurement/results_reader.h"
 #include "textio/number_format.h"
 
 namespace torvel {
 
 namespace {
-
-using Value = std::function<float(const Measurement&)>;
 
 Text rowsPart(const std::vector<int>& rows) {
     return rows.empty() ? Text(" (no row of the table shows them)") : " (" + rowsText(rows) + ")";
