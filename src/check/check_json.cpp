@@ -294,6 +294,14 @@ void counts(Json& json, const int (&byGrade)[GradeCount]) {
         .close('}');
 }
 
+void settingsMember(Json& json, const CheckSettings& settings) {
+    json.open("settings", '{').text("fail_on", gradeName(settings.failOn)).open("tolerances", '{');
+    for (const SettingName& s : settingNames()) json.raw(s.name, settingText(settings.*(s.member)));
+    json.close('}').open("ignored", '[');
+    for (const Text& code : settings.ignored) json.text("", code);
+    json.close(']').close('}');
+}
+
 Text gradeValue(std::optional<Grade> grade) {
     return grade ? jsonString(gradeName(*grade)) : "null";
 }
@@ -314,6 +322,7 @@ Text checkJson(const CheckReport& report) {
     channels(json, data, findings);
     entries(json, data);
     table(json, data, findings);
+    settingsMember(json, report.settings);
     findingList(json, data, findings);
     int byGrade[GradeCount] = {findings.count(Grade::Note), findings.count(Grade::Warning),
                                findings.count(Grade::Error)};
@@ -326,9 +335,12 @@ Text checkJson(const CheckReport& report) {
     return json.result();
 }
 
-Text summaryJson(const std::vector<SummaryLine>& lines, std::optional<Grade> grade, int status) {
+Text summaryJson(const std::vector<SummaryLine>& lines, std::optional<Grade> grade, int status,
+                 const CheckSettings& settings) {
     Json json;
-    json.open("", '{').number("torvel_check", JsonVersion).open("data_sets", '[');
+    json.open("", '{').number("torvel_check", JsonVersion);
+    settingsMember(json, settings);
+    json.open("data_sets", '[');
     for (const SummaryLine& line : lines) {
         json.open("", '{').text("results", line.results).text("calibration", line.calibration);
         json.raw("grade", gradeValue(line.grade));

@@ -32,6 +32,7 @@ struct SummaryLine {
     int status = 0;
 };
 
-Text summaryJson(const std::vector<SummaryLine>& lines, std::optional<Grade> grade, int status);
+Text summaryJson(const std::vector<SummaryLine>& lines, std::optional<Grade> grade, int status,
+                 const CheckSettings& settings = {});
 
 }  // namespace torvel

@@ -19,9 +19,12 @@ bool endsWith(const Text& text, const Text& suffix) {
 
 }  // namespace
 
-CheckSettings checkSettings(const CheckOptions& options) {
-    CheckSettings settings;
+CheckSettings checkSettings(const CheckOptions& options, CheckSettings base) {
+    CheckSettings settings = std::move(base);
     settings.failOn = options.failOn;
+    // Each was tried when the option was read.
+    for (const auto& [name, value] : options.tolerances) applySetting(settings, name, value);
+    settings.ignored = options.ignored;
     return settings;
 }
 
@@ -51,7 +54,44 @@ struct OptionReading {
 
 bool takesValue(const Text& option) {
     return option == "--plot" || option == "--flags" || option == "--summary" ||
-           option == "--format" || option == "--fail-on";
+           option == "--format" || option == "--fail-on" || option == "--set" ||
+           option == "--settings" || option == "--ignore";
+}
+
+// --set NAME=VALUE, tried on the defaults so that a wrong one is a usage error at once.
+void setTolerance(OptionReading& reading, const Text& value) {
+    const std::size_t equals = value.find('=');
+    if (equals == Text::npos) {
+        reading.fail("--set takes NAME=VALUE, not '" + shownText(value) + "'");
+        return;
+    }
+    const Text name = value.substr(0, equals);
+    CheckSettings tried;
+    if (const auto problem = applySetting(tried, name, value.substr(equals + 1)))
+        reading.fail("--set " + *problem);
+    else
+        reading.options.tolerances.emplace_back(name, value.substr(equals + 1));
+}
+
+// --ignore CODE,...: codes of warnings and notes; an error cannot be left out, since torvel
+// would stop all the same.
+void setIgnored(OptionReading& reading, const Text& value) {
+    const std::span<const char* const> codes = findingCodes();
+    std::size_t at = 0;
+    while (at <= value.size()) {
+        std::size_t end = value.find(',', at);
+        if (end == Text::npos) end = value.size();
+        const Text code = value.substr(at, end - at);
+        at = end + 1;
+        std::size_t k = 0;
+        while (k < codes.size() && code != codes[k]) ++k;
+        if (k == codes.size())
+            reading.fail("--ignore: no finding has the code '" + shownText(code) + "'");
+        else if (k < ErrorCodes)
+            reading.fail("--ignore cannot leave out the error " + code);
+        else
+            reading.options.ignored.push_back(code);
+    }
 }
 
 void setFormat(OptionReading& reading, const Text& value) {
@@ -84,10 +124,15 @@ void setOption(OptionReading& reading, const Text& option, const Text& value) {
         setFormat(reading, value);
     } else if (option == "--fail-on") {
         setFailOn(reading, value);
+    } else if (option == "--set") {
+        setTolerance(reading, value);
+    } else if (option == "--ignore") {
+        setIgnored(reading, value);
     } else {
-        std::optional<Text>& name = option == "--plot"    ? options.plotName
-                                    : option == "--flags" ? options.flagsName
-                                                          : options.summaryName;
+        std::optional<Text>& name = option == "--plot"       ? options.plotName
+                                    : option == "--flags"    ? options.flagsName
+                                    : option == "--settings" ? options.settingsName
+                                                             : options.summaryName;
         if (name) reading.fail(option + " is given twice");
         name = value;
     }

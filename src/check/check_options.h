@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "base/text.h"
@@ -22,7 +23,10 @@ struct CheckOptions {
     std::optional<Text> flagsName;
     std::optional<Text> summaryName;
     ReportFormat format = ReportFormat::Plain;
-    Grade failOn = Grade::Warning;  // the lowest grade that makes the status other than 0
+    Grade failOn = Grade::Warning;     // the lowest grade that makes the status other than 0
+    std::optional<Text> settingsName;  // --settings: a file of NAME=VALUE lines
+    std::vector<std::pair<Text, Text>> tolerances;  // --set NAME=VALUE, in their order
+    std::vector<Text> ignored;                      // --ignore: finding codes left out
 };
 
 // What a command of torvel-check gives.
@@ -39,8 +43,11 @@ struct UsageProblem {
 
 inline constexpr const char* CheckUsageLine =
     "Usage: torvel-check [--format=text|json] [--fail-on=note|warning|error]\n"
+    "                    [--set NAME=VALUE]... [--settings FILE] [--ignore=CODE,...]\n"
     "                    [--plot FILE.svg] [--flags FILE] realtimeResultsFile calConcFile\n"
-    "       torvel-check [--format=text|json] [--fail-on=note|warning|error] --summary LIST";
+    "       torvel-check [--format=text|json] [--fail-on=note|warning|error]\n"
+    "                    [--set NAME=VALUE]... [--settings FILE] [--ignore=CODE,...] --summary "
+    "LIST";
 
 // Options may stand before, between or after the files; "--" ends them. --help and --version win
 // over every other word. A file name that torvel's own command line could not carry (a blank,
@@ -48,8 +55,9 @@ inline constexpr const char* CheckUsageLine =
 std::optional<UsageProblem> parseCheckOptions(const std::vector<Text>& arguments,
                                               CheckOptions& options);
 
-// The settings of the verdict that the options give: the one way from options to settings.
-CheckSettings checkSettings(const CheckOptions& options);
+// The settings of the verdict that the options give: the one way from options to settings. The
+// tolerances of --set stand over those of base (the defaults, or those of a settings file).
+CheckSettings checkSettings(const CheckOptions& options, CheckSettings base = {});
 
 // A file name that torvel's command line could not carry, or nothing.
 std::optional<UsageProblem> checkFileName(const Text& name);

@@ -15,7 +15,7 @@ CheckReport checkReadDataSet(DataSet data, const CheckSettings& settings) {
     CheckReport report;
     report.settings = settings;
     report.data = std::move(data);
-    report.findings = examine(report.data);
+    report.findings = examine(report.data, settings);
     report.status = gradeStatus(report.findings.highest(), settings.failOn);
     report.torvelStatus = report.data.failure ? ExitRunError : ExitNormal;
     return report;

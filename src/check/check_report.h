@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "base/text.h"
+#include "check/check_settings.h"
 #include "check/data_set.h"
 #include "check/findings.h"
 #include "host/host.h"
@@ -22,13 +23,6 @@ enum CheckStatus : int {
 
 // The status that findings of this highest grade give, against the lowest grade that counts.
 int gradeStatus(std::optional<Grade> highest, Grade failOn);
-
-// What a verdict depends on besides the files. The QC gate's tolerances belong here too, each a
-// plain member whose comment gives its default, so that every caller sets them the same way.
-struct CheckSettings {
-    Grade failOn = Grade::Warning;  // the lowest grade that makes the status other than 0;
-                                    // default: warning
-};
 
 struct CheckReport {
     CheckSettings settings;

@@ -30,6 +30,9 @@ constexpr const char* HelpText =
     "  --plot FILE.svg      draw every channel's drift correction into FILE.svg as well\n"
     "  --flags FILE         write a table of torvel's shape that says why each cell is what\n"
     "                       it is\n"
+    "  --set NAME=VALUE     a tolerance of the checks (see the manual; repeatable)\n"
+    "  --settings FILE      tolerances from FILE, one NAME=VALUE a line; --set wins\n"
+    "  --ignore=CODE,...    leave out the warnings and notes of these codes\n"
     "  --summary LIST       check every data set of LIST (one a line: the results file, a\n"
     "                       TAB, the calibration file) and write one line for each\n"
     "  --help               show this help and end\n"
@@ -59,6 +62,20 @@ void writeOutputs(Host& host, const CheckOptions& options, CheckReport& report, 
     write(options.flagsName, "flags file", flagsTable);
 }
 
+// The settings of the options over those of the settings file, or what is wrong with the file.
+std::optional<Text> readSettings(Host& host, const CheckOptions& options, CheckSettings& settings) {
+    CheckSettings base;
+    if (options.settingsName) {
+        Text bytes;
+        if (const FileProblem unread = readWholeFile(host, *options.settingsName, bytes))
+            return "cannot read the settings file " + *options.settingsName + ": " + *unread;
+        if (const auto problem = applySettingsFile(base, bytes))
+            return "the settings file " + *options.settingsName + ", " + *problem;
+    }
+    settings = checkSettings(options, std::move(base));
+    return std::nullopt;
+}
+
 }  // namespace
 
 Text noOutputLine(const Text& what) {
@@ -82,7 +99,13 @@ CheckResult runCheck(Host& host, const std::vector<Text>& arguments) {
         result.output = "torvel-check " TORVEL_VERSION "\n";
         return result;
     }
-    if (options.summaryName) return runSummary(host, options);
+    CheckSettings settings;
+    if (const auto problem = readSettings(host, options, settings)) {
+        result.status = CheckUsage;
+        result.errors = "torvel-check: " + *problem + "\n";
+        return result;
+    }
+    if (options.summaryName) return runSummary(host, options, settings);
     if (options.plotName && options.flagsName &&
         (*options.plotName == *options.flagsName ||
          sameByTorvelRules(host, *options.plotName, *options.flagsName))) {
@@ -91,8 +114,7 @@ CheckResult runCheck(Host& host, const std::vector<Text>& arguments) {
         return result;
     }
 
-    CheckReport report =
-        checkDataSet(host, options.resultsName, options.calibrationName, checkSettings(options));
+    CheckReport report = checkDataSet(host, options.resultsName, options.calibrationName, settings);
     writeOutputs(host, options, report, result.errors);
     result.status = report.status;
     result.output = options.format == ReportFormat::Json ? checkJson(report) : textReport(report);

@@ -250,8 +250,8 @@ TEST(CheckRun, SummaryOfAList) {
     EXPECT_EQ(result.output,
               "results\tcalibration\tgrade\terrors\twarnings\tnotes\ttorvel status\n"
               "results.dat\tcalconc.dat\tnone\t0\t0\t0\t0\n"
-              "outside.dat\tcalconc.dat\tnote\t0\t0\t2\t0\n"
-              "results.dat\tunmatched.dat\twarning\t0\t2\t0\t0\n"
+              "outside.dat\tcalconc.dat\tnote\t0\t0\t3\t0\n"
+              "results.dat\tunmatched.dat\twarning\t0\t1\t1\t0\n"
               "missing.dat\tcalconc.dat\terror\t1\t0\t0\t1\n"
               "highest grade: error; status 3\n");
     EXPECT_EQ(result.status, CheckError);

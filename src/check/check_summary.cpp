@@ -66,7 +66,7 @@ SummaryLine summaryLine(const CheckReport& report) {
     return line;
 }
 
-CheckResult runSummary(Host& host, const CheckOptions& options) {
+CheckResult runSummary(Host& host, const CheckOptions& options, const CheckSettings& settings) {
     CheckResult result;
     Text bytes;
     std::vector<ListedSet> sets;
@@ -84,14 +84,13 @@ CheckResult runSummary(Host& host, const CheckOptions& options) {
     std::vector<SummaryLine> lines;
     std::optional<Grade> highest;
     for (const ListedSet& set : sets) {
-        lines.push_back(
-            summaryLine(checkDataSet(host, set.results, set.calibration, checkSettings(options))));
+        lines.push_back(summaryLine(checkDataSet(host, set.results, set.calibration, settings)));
         const std::optional<Grade> grade = lines.back().grade;
         if (grade && (!highest || *grade > *highest)) highest = grade;
     }
     result.status = gradeStatus(highest, options.failOn);
     result.output = options.format == ReportFormat::Json
-                        ? summaryJson(lines, highest, result.status)
+                        ? summaryJson(lines, highest, result.status, settings)
                         : summaryText(lines, highest, result.status);
     return result;
 }

@@ -10,7 +10,8 @@
 
 namespace torvel {
 
-CheckResult runSummary(Host& host, const CheckOptions& options);
+// Every data set of the list judged by the same settings.
+CheckResult runSummary(Host& host, const CheckOptions& options, const CheckSettings& settings);
 
 // A report's line of a summary.
 SummaryLine summaryLine(const CheckReport& report);

@@ -285,6 +285,18 @@ Text findingSection(const DataSet& data, const Findings& findings, Grade grade, 
     return text;
 }
 
+// The settings the verdict was made by, in the form --set and a settings file take them.
+Text settingsSection(const CheckSettings& settings) {
+    std::vector<Text> parts;
+    for (const SettingName& s : settingNames())
+        parts.push_back(Text(s.name) + "=" + settingText(settings.*(s.member)));
+    Text text = wrapText("Tolerances: " + joinedText(parts, ", "), ReportWidth, "  ") + "\n";
+    if (!settings.ignored.empty())
+        text +=
+            wrapText("Ignored: " + joinedText(settings.ignored, ", "), ReportWidth, "  ") + "\n";
+    return text;
+}
+
 }  // namespace
 
 Text findingPlace(const DataSet& data, const Finding& f) {
@@ -309,6 +321,7 @@ Text textReport(const CheckReport& report) {
         text += tableSection(data, findings) + "\n";
         if (!findings.channels.empty()) text += leftOutSection(data, findings) + "\n";
     }
+    text += settingsSection(report.settings) + "\n";
     text += findingSection(data, findings, Grade::Error, "Errors");
     text += findingSection(data, findings, Grade::Warning, "Warnings");
     text += findingSection(data, findings, Grade::Note, "Notes");

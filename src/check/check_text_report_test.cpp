@@ -69,6 +69,12 @@ TEST(CheckReport, CleanDataSetInFull) {
               "  CO2  1 inner reference differs from 400.12 by +0.07996 (line 9)\n"
               "  CH4  1 inner reference differs from 1.9021 by +0.0003802 (line 10)\n"
               "\n"
+              "Tolerances: temperature_min=-50, temperature_max=60, pressure_step=0.05, "
+              "temperature_step=5,\n"
+              "  concentration_ratio=5, leave_one_out=0.0005, reference_drift=0.01, "
+              "reference_gap=14400,\n"
+              "  sample_near=0.0005, sample_apart=0.01\n"
+              "\n"
               "Errors: none\n"
               "Warnings: none\n"
               "Notes: none\n");

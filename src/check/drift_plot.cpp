@@ -178,7 +178,9 @@ Text rectElement(double x, double y, double w, double h, const Text& attributes)
            "\" height=\"" + number(h) + "\" " + attributes + "/>";
 }
 
-constexpr unsigned Flagging = Mispaired | InLongGap | Extrapolated | Shifted | Uncalibrated;
+// The QC gate's marks too: a sample that a warning is about is drawn as such.
+constexpr unsigned Flagging = Mispaired | InLongGap | Extrapolated | Shifted | Uncalibrated |
+                              Implausible | Stepped | Far | OffReference | Drifting | LikeReference;
 
 // A difference with its sign and two significant digits, for a tick.
 Text shortDifference(double value) {

@@ -199,7 +199,9 @@ TEST(DriftPlot, TheCheckerRefusesWhatBrowsersRefuse) {
 
 // What each panel holds, counted from the report of the same data set: the example has four
 // references per channel, and samples before the first and after the last of each; the gap
-// fixture one gap of two hours per channel, with one sample in it; no entry names CH4 with
+// fixture one gap of two hours per channel, with one sample in it, and CO2's reference on line
+// 11 before it is off its neighbours (reference-off), so the samples on lines 9 and 13 that it
+// serves are both warned about; no entry names CH4 with
 // cal-unmatched.dat, so a warning is about each of its samples; the example without a CH4
 // record marks rows 2 to 18 as mispaired in CH4's panel.
 TEST(DriftPlot, EveryPanelHoldsItsSeries) {
@@ -214,7 +216,7 @@ TEST(DriftPlot, EveryPanelHoldsItsSeries) {
     };
     const std::map<Text, Want> expected[] = {
         {{"CO2", {15, 0, 4, 4, 4, 0, 0}}, {"CH4", {15, 0, 4, 4, 4, 0, 0}}},
-        {{"CO2", {3, 1, 4, 4, 0, 1, 0}}, {"CH4", {3, 1, 4, 4, 0, 1, 0}}},
+        {{"CO2", {3, 2, 4, 4, 0, 1, 0}}, {"CH4", {3, 1, 4, 4, 0, 1, 0}}},
         {{"CO2", {3, 0, 2, 2, 2, 0, 0}}, {"CH4", {3, 3, 2, 2, 2, 0, 0}}},
         {{"CO2", {15, 0, 4, 4, 4, 0, 0}}, {"CH4", {15, 15, 4, 4, 3, 0, 17}}},
     };

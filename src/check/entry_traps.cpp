@@ -77,7 +77,7 @@ void lintMatches(Examination& ex, const EntryRead& entry, ByChannel& lastMatch) 
         Text text =
             quotedText(entry.name) + " names no channel of " + shownText(ex.data.results.name);
         if (entry.name.find('\t') != Text::npos) text += " (a TAB in it separates nothing)";
-        ex.addAt(Grade::Warning, "unmatched-entry", entry, text + ", so its value sets nothing.");
+        ex.addAt(Grade::Note, "unmatched-entry", entry, text + ", so its value sets nothing.");
         return;
     }
     for (int ch : entry.matched) {

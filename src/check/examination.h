@@ -4,7 +4,9 @@
 // (byte_traps.h), the header and the records (record_traps.h), the calibration entries
 // (entry_traps.h), the channels and the table (table_account.h), the pairing of the channels'
 // records in the rows (pairing.h), the references computed from their neighbours
-// (leave_one_out.h) and the run-time error that stops torvel (run_failure.h).
+// (leave_one_out.h), the QC gate's judgement of the values (value_checks.h) and of the references
+// (reference_checks.h) by the tolerances of the settings, and the run-time error that stops
+// torvel (run_failure.h).
 #pragma once
 
 #include <limits>

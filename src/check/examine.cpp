@@ -8,8 +8,10 @@
 #include "check/leave_one_out.h"
 #include "check/pairing.h"
 #include "check/record_traps.h"
+#include "check/reference_checks.h"
 #include "check/run_failure.h"
 #include "check/table_account.h"
+#include "check/value_checks.h"
 
 namespace torvel {
 
@@ -65,9 +67,39 @@ void takeLeftOut(ChannelSummary& s, LeftOuts left) {
     s.medianLeftOut = left.median;
 }
 
+// A pass's marks go on the records and on the cells of the rows that show them; known gathers
+// the marks found so far, for the passes that pass over what is explained already.
+void takeMarks(Findings& findings, RecordMarks& known, const RecordMarks& marks) {
+    for (std::size_t ch = 0; ch < marks.size(); ++ch)
+        for (std::size_t j = 0; j < marks[ch].size(); ++j) {
+            findings.channels[ch].recordMarks[j] |= marks[ch][j];
+            known[ch][j] |= marks[ch][j];
+        }
+    for (std::size_t r = 0; r < findings.rows.size(); ++r) {
+        const auto j = static_cast<std::size_t>(findings.rows[r]);
+        for (std::size_t ch = 0; ch < marks.size(); ++ch)
+            if (findings.cells[r][ch] != Cell::NoRecord) findings.marks[r][ch] |= marks[ch][j];
+    }
+}
+
+// The QC gate: the values of the records, then the concentrations, then the references, each
+// passing over what an earlier one explains.
+void judge(Examination& ex, Findings& findings, const CheckSettings& settings) {
+    const std::vector<ChannelSummary>& channels = findings.channels;
+    const std::vector<int>& rows = findings.rows;
+    RecordMarks known = noMarks(channels);
+    for (std::size_t ch = 0; ch < channels.size(); ++ch)
+        for (std::size_t j = 0; j < known[ch].size(); ++j)
+            known[ch][j] = channels[ch].recordMarks[j] & Shifted;
+    takeMarks(findings, known, examineValues(ex, channels, rows, known, settings));
+    takeMarks(findings, known, examineSteps(ex, channels, rows, known, settings));
+    takeMarks(findings, known, examineConcentrations(ex, channels, rows, known, settings));
+    takeMarks(findings, known, examineReferenceQuality(ex, channels, rows, known, settings));
+}
+
 }  // namespace
 
-Findings examine(const DataSet& data) {
+Findings examine(const DataSet& data, const CheckSettings& settings) {
     Findings findings;
     Examination ex(data, findings.list);
     // How far torvel got: a failure stops it in one phase, and nothing after that phase runs.
@@ -103,6 +135,7 @@ Findings examine(const DataSet& data) {
             examineReferences(ex, findings.channels);
             takeMispairings(findings, examinePairing(ex, findings.channels, findings.rows));
             for (ChannelSummary& s : findings.channels) takeLeftOut(s, leaveOneOut(data, s));
+            judge(ex, findings, settings);
         }
     }
     if (data.failure) findings.list.push_back(explainFailure(data, clues));
@@ -112,6 +145,10 @@ Findings examine(const DataSet& data) {
                          if (a.file != b.file) return a.file < b.file;
                          return a.line < b.line;
                      });
+    std::erase_if(findings.list, [&](const Finding& f) {
+        return std::find(settings.ignored.begin(), settings.ignored.end(), f.code) !=
+               settings.ignored.end();
+    });
     return findings;
 }
 

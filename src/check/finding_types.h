@@ -52,6 +52,13 @@ enum CellMark : unsigned {
     Extrapolated = 4,  // its time lies outside the times of its two references
     Uncalibrated = 8,  // no calibration entry names the channel
     Shifted = 16,      // read from fields that have shifted
+    // The QC gate's: a mark on a reference record is on every record it serves as well.
+    Implausible = 32,      // a pressure, temperature or signal that no reading has
+    Stepped = 64,          // a pressure or temperature apart from its neighbours' (a unit)
+    Far = 128,             // a concentration at or below 0, or far from the reference's
+    OffReference = 256,    // a reference off its neighbours
+    Drifting = 512,        // between two references that drift apart beyond the tolerance
+    LikeReference = 1024,  // a sample that looks like a reference typed as a sample
 };
 
 struct ReferenceGap {

@@ -7,13 +7,14 @@
 // over without a trace (line ends, empty lines, TABs, a Ctrl-Z).
 #pragma once
 
+#include "check/check_settings.h"
 #include "check/data_set.h"
 #include "check/finding_types.h"
 
 namespace torvel {
 
 // Runs every pass of the examination that the data set allows, in their order (examine.cpp,
-// beside the passes).
-Findings examine(const DataSet& data);
+// beside the passes), judging by the tolerances of the settings; the ignored codes are left out.
+Findings examine(const DataSet& data, const CheckSettings& settings = {});
 
 }  // namespace torvel

@@ -78,7 +78,7 @@ const Trap Traps[] = {
      "a TAB separates no words, so the entry \"CH4\\t1.9021\" has no value"},
     {"clean.dat",
      "cal-unmatched.dat",
-     {{W, "uncalibrated-channel", R, 1}, {W, "unmatched-entry", C, 2}},
+     {{W, "uncalibrated-channel", R, 1}, {Nt, "unmatched-entry", C, 2}},
      "uncalibrated-channel",
      "no entry of calconc.dat names CH4, so its reference concentration is 0 and every CH4 "
      "concentration is 0"},
@@ -89,7 +89,9 @@ const Trap Traps[] = {
      "an empty line among the records is read as a field of value 0, so every later field"},
     {"outside-refs.dat",
      "clean-cal.dat",
-     {{Nt, "before-first-reference", R, 3}, {Nt, "after-last-reference", R, 15}},
+     {{Nt, "before-first-reference", R, 3},
+      {Nt, "two-references", R, 5},
+      {Nt, "after-last-reference", R, 15}},
      "after-last-reference",
      "1 CO2 sample and 1 CH4 sample come after their channel's last reference (lines 13 and 14)"},
     // CH4 starts on day 201 while CO2 began on day 200: CO2's later times fall by a day, so they
@@ -99,12 +101,14 @@ const Trap Traps[] = {
      {{W, "unequal-records", R, 0},
       {W, "day-shift", R, 6},
       {W, "mispaired", R, 6},
-      {W, "time-back", R, 7}},
+      {W, "time-back", R, 7},
+      {Nt, "two-references", R, 6}},
      "day-shift",
      "the first record of CH4 is on day 201, while torvel counted times from day 200 so far"},
     {"long-gap.dat",
      "clean-cal.dat",
-     {{W, "long-gap", R, 15}},
+     // Over the long gap, the reference before it is computed 0.24 off.
+     {{W, "reference-off", R, 11}, {W, "long-gap", R, 15}},
      "long-gap",
      "CO2 goes 2 h 04 min without a reference (lines 11 to 15) against 4 min usually; CH4 goes "
      "2 h 04 min without a reference (lines 12 to 16) against 4 min usually, so the drift over "
@@ -171,9 +175,9 @@ const Trap Traps[] = {
      {{W, "lf-line-end", R, 1},
       {W, "no-records", R, 1},
       {W, "uncalibrated-channel", R, 1},
-      {W, "unmatched-entry", C, 2},
       {Nt, "before-first-reference", R, 4},
-      {Nt, "after-last-reference", R, 46}},
+      {Nt, "after-last-reference", R, 46},
+      {Nt, "unmatched-entry", C, 2}},
      "uncalibrated-channel",
      "no entry of calconc.dat names CH\\t4 and N2\\nO, so their reference concentrations are 0"},
     {Example,

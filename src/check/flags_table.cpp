@@ -31,6 +31,12 @@ std::vector<Text> cellCodes(Cell cell, unsigned marks) {
     if ((marks & InLongGap) != 0) codes.push_back("long-gap");
     if ((marks & Extrapolated) != 0) codes.push_back("extrapolated");
     if ((marks & Shifted) != 0) codes.push_back("shifted");
+    if ((marks & Implausible) != 0) codes.push_back("implausible");
+    if ((marks & Stepped) != 0) codes.push_back("step");
+    if ((marks & Far) != 0) codes.push_back("far");
+    if ((marks & OffReference) != 0) codes.push_back("reference-off");
+    if ((marks & Drifting) != 0) codes.push_back("drift");
+    if ((marks & LikeReference) != 0) codes.push_back("like-reference");
     return codes;
 }
 

@@ -81,6 +81,23 @@ def main(check, source):
     if set(flags) != manual_codes(manual, "FLAGS FILE"):
         failures.append(f"flags of the schema and the manual differ: "
                         f"{sorted(set(flags) ^ manual_codes(manual, 'FLAGS FILE'))}")
+    tolerances = schema["$defs"]["settings"]["properties"]["tolerances"]["required"]
+    text = open(manual, encoding="utf-8").read()
+    part = text.split(".SH TOLERANCES", 1)[1].split("\n.SH ", 1)[0]
+    named = set(re.findall(r"\b([a-z]+(?:_[a-z]+)+)\b", " ".join(re.findall(r"^\.TP\n(.*)$", part, re.M))))
+    if set(tolerances) != named:
+        failures.append(f"tolerances of the schema and the manual differ: "
+                        f"{sorted(set(tolerances) ^ named)}")
+    # Every warning and note of the manual can be left out, and no error.
+    errors = manual_codes(manual, "FINDINGS") & {"cannot-open", "bad-file-name", "stops-in-header",
+                                                 "stops-in-record", "stops-in-entry",
+                                                 "stops-computing"}
+    for code in sorted(manual_codes(manual, "FINDINGS")):
+        result = subprocess.run([check, "--ignore=" + code, "examples/results.dat",
+                                 "examples/calconc.dat"], cwd=source,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if (result.returncode == 2) != (code in errors):
+            failures.append(f"--ignore={code} gives status {result.returncode}")
     unknown = seen - set(finding)
     if unknown:
         failures.append(f"codes that the schema does not list: {sorted(unknown)}")
