@@ -63,6 +63,10 @@ FORMS = [
 ]
 
 
+def placeless(findings):
+    return [(f.grade, f.code, f.file, f.line, f.record, f.channels, f.rows) for f in findings]
+
+
 @pytest.mark.parametrize("form, make, expected", FORMS, ids=[form for form, _, _ in FORMS])
 def test_input_forms(form, make, expected, files):
     value = make(files)
@@ -77,8 +81,9 @@ def test_input_forms(form, make, expected, files):
         assert outcome(torvel.run(value, CALIBRATION, check=False)) == \
             outcome(torvel.run(contents, CALIBRATION, check=False)), form
         value = make(files)  # a file-like object is read once
-        assert torvel.check(value, files / "Cal.Dat").findings == \
-            torvel.check(contents, CALIBRATION).findings, form
+        # The findings, apart from the file names that their words carry.
+        assert placeless(torvel.check(value, files / "Cal.Dat").findings) == \
+            placeless(torvel.check(contents, CALIBRATION).findings), form
     finally:
         if hasattr(value, "close"):
             value.close()
