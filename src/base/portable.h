@@ -1,6 +1,6 @@
-// Four facilities of the C++20 library that an older library lacks (the one of the WebAssembly
-// build of the page): the source location, bit_cast, the scanning of a double with from_chars
-// and the shortest text of a single with to_chars. Where the library has them, the names in torvel
+// Facilities of the C++20 library that an older library lacks (the one of the WebAssembly
+// build of the page): the source location, bit_cast, the scanning of a double with from_chars,
+// the shortest text of a single with to_chars, and that of a double in fixed form. Where the library has them, the names in torvel
 // are the standard facilities themselves; the stand-ins in torvel::fallback take their place only
 // where they are missing. The stand-ins are compiled everywhere, so that the native tests compare
 // them with the standard.
@@ -144,6 +144,23 @@ inline std::to_chars_result toChars(char* first, char* last, float value) {
     return {first + length, std::errc()};
 }
 
+// to_chars of a double in fixed form and its shortest precision: the fewest significant digits
+// that read back as the same double, written without an exponent. A finite value only.
+inline std::to_chars_result toCharsFixed(char* first, char* last, double value) {
+    char text[400];
+    for (int digits = 1; digits <= 17; ++digits) {
+        std::snprintf(text, sizeof text, "%.*e", digits - 1, value);
+        if (std::strtod(text, nullptr) != value) continue;
+        const int exponent = std::atoi(std::strchr(text, 'e') + 1);
+        const int decimals = digits - 1 - exponent > 0 ? digits - 1 - exponent : 0;
+        const int length = std::snprintf(text, sizeof text, "%.*f", decimals, value);
+        if (length < 0 || length > last - first) return {last, std::errc::value_too_large};
+        std::memcpy(first, text, static_cast<std::size_t>(length));
+        return {first + length, std::errc()};
+    }
+    return {last, std::errc::value_too_large};
+}
+
 }  // namespace fallback
 
 #if defined(__cpp_lib_source_location)
@@ -166,6 +183,14 @@ inline std::to_chars_result toChars(char* first, char* last, float value) {
     return std::to_chars(first, last, value);
 #else
     return fallback::toChars(first, last, value);
+#endif
+}
+
+inline std::to_chars_result toCharsFixed(char* first, char* last, double value) {
+#if defined(__cpp_lib_to_chars)
+    return std::to_chars(first, last, value, std::chars_format::fixed);
+#else
+    return fallback::toCharsFixed(first, last, value);
 #endif
 }
 

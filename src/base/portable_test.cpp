@@ -147,5 +147,33 @@ TEST(PortableToChars, GivesTheStandardsShortestText) {
     }
 }
 
+// The fixed form of a double: the settings of torvel-check as they are typed, and random doubles
+// of the magnitudes a tolerance may have.
+TEST(PortableToCharsFixed, GivesTheStandardsShortestFixedText) {
+    std::mt19937_64 random(20261225);
+    std::uniform_int_distribution<int> exponent(-12, 12);
+    std::uniform_real_distribution<double> mantissa(1.0, 10.0);
+    std::vector<double> values = {0.0,        -0.0,   1.0,     -50.0,   60.0,     0.05,
+                                  5.0,        0.0005, 0.01,    14400.0, 0.1,      1e-7,
+                                  123456.789, 1e20,   -273.15, 0.3,     2.0 / 3.0};
+    for (int i = 0; i < 20000; ++i) {
+        const double value = mantissa(random) * std::pow(10.0, exponent(random));
+        values.push_back(i % 2 == 0 ? value : -value);
+    }
+    int failures = 0;
+    for (const double value : values) {
+        char standard[400];
+        char standIn[400];
+        const auto want =
+            std::to_chars(standard, standard + sizeof standard, value, std::chars_format::fixed);
+        const auto got = fallback::toCharsFixed(standIn, standIn + sizeof standIn, value);
+        const std::string wanted(standard, want.ptr);
+        const std::string given(standIn, got.ptr);
+        if (wanted != given && ++failures <= 10)
+            ADD_FAILURE() << std::hexfloat << value << ": \"" << given << "\" instead of \""
+                          << wanted << '"';
+    }
+}
+
 }  // namespace
 }  // namespace torvel

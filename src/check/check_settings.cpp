@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "base/portable.h"
 #include "check/check_text.h"
 
 namespace torvel {
@@ -98,7 +99,7 @@ std::optional<Text> applySetting(CheckSettings& settings, const Text& name, cons
     if (setting == nullptr) return "no tolerance is named '" + shownText(name) + "'";
     double number = 0;
     const char* end = value.data() + value.size();
-    const std::from_chars_result read = std::from_chars(value.data(), end, number);
+    const std::from_chars_result read = fromChars(value.data(), end, number);
     if (value.empty() || read.ec != std::errc() || read.ptr != end || !std::isfinite(number))
         return name + " takes a number, not '" + shownText(value) + "'";
     const bool signedDegrees = name == "temperature_min" || name == "temperature_max";
@@ -132,8 +133,7 @@ std::optional<Text> applySettingsFile(CheckSettings& settings, const Text& bytes
 
 Text settingText(double value) {
     char buffer[32];
-    const std::to_chars_result end =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    const std::to_chars_result end = toCharsFixed(buffer, buffer + sizeof buffer, value);
     return Text(buffer, end.ptr);
 }
 
