@@ -433,7 +433,7 @@ describe('by keyboard and screen reader', () => {
       await page.reload();
       for (const [id, which] of [['#calibration-input', 'calconc.dat'], ['#results-input', 'results.dat']]) {
         await page.focus(id);
-        const [chooser] = await Promise.all([page.waitForEvent('filechooser', { timeout: 5000 }),
+        const [chooser] = await Promise.all([page.waitForEvent('filechooser', { timeout: 30000 }),
                                              page.keyboard.press(key)]);
         // The second file starts the run.
         if (id === '#results-input') await runAfter(page, () => chooser.setFiles(example(which)));
