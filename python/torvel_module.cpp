@@ -19,6 +19,7 @@
 #include "calibration/channel_walk.h"
 #include "check/check_inputs.h"
 #include "check/check_json.h"
+#include "check/check_settings.h"
 #include "check/check_text_report.h"
 #include "check/flags_table.h"
 #include "host/posix_host.h"
@@ -220,14 +221,38 @@ std::string shownOr(const std::string& shown, const std::string& fallback) {
     return shown.empty() ? fallback : torvel::contentName(shown, fallback);
 }
 
+// The settings as torvel-check's --set and --ignore take them, refused in Python's words.
+torvel::CheckSettings settingsOf(int failOn,
+                                 const std::vector<std::pair<std::string, std::string>>& tolerances,
+                                 const std::vector<std::string>& ignored) {
+    torvel::CheckSettings settings;
+    settings.failOn = static_cast<torvel::Grade>(failOn);
+    for (const auto& [name, value] : tolerances)
+        if (const auto problem = torvel::applySetting(settings, name, value))
+            throw py::value_error(*problem);
+    for (const std::string& code : ignored) {
+        switch (torvel::ignoreCode(settings, code)) {
+            case torvel::IgnoreProblem::NoSuchCode:
+                throw py::value_error("no finding has the code '" + code + "'");
+            case torvel::IgnoreProblem::AnError:
+                throw py::value_error("an error cannot be ignored, since torvel stops all the "
+                                      "same: " + code);
+            case torvel::IgnoreProblem::None:
+                break;
+        }
+    }
+    return settings;
+}
+
 py::tuple checkPython(bool resultsIsName, const py::bytes& results, const py::bytes& resultsShown,
                       bool calibrationIsName, const py::bytes& calibration,
-                      const py::bytes& calibrationShown, int failOn) {
+                      const py::bytes& calibrationShown, int failOn,
+                      const std::vector<std::pair<std::string, std::string>>& tolerances,
+                      const std::vector<std::string>& ignored) {
     const torvel::RunInput resultsInput = inputOf(resultsIsName, results, "results file");
     const torvel::RunInput calibrationInput =
         inputOf(calibrationIsName, calibration, "calibration file");
-    torvel::CheckSettings settings;
-    settings.failOn = static_cast<torvel::Grade>(failOn);
+    const torvel::CheckSettings settings = settingsOf(failOn, tolerances, ignored);
     const torvel::ContentNames defaults;
     const torvel::ContentNames names{shownOr(resultsShown, defaults.results),
                                      shownOr(calibrationShown, defaults.calibration)};
@@ -272,7 +297,7 @@ PYBIND11_MODULE(_torvel, m) {
           "names, times, values, held)");
     m.def("check", &checkPython,
           "check(results_is_name, results, results_shown, calibration_is_name, calibration, "
-          "calibration_shown, fail_on) -> "
+          "calibration_shown, fail_on, tolerances, ignored) -> "
           "(status, status_text, torvel_status, findings, flags, json)");
     m.def("command_line", &commandLine,
           "command_line(arguments) -> the exit status of `torvel ARGUMENTS` on the real system");

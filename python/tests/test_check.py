@@ -98,3 +98,41 @@ def test_refusals_are_in_pythons_words():
     for fail_on in ["Warning", "warnings", None, 1]:
         with pytest.raises(ValueError, match="fail_on must be one of note, warning, error"):
             torvel.check(b"", b"", fail_on=fail_on)
+
+
+# The QC gate's tolerances and ignored codes as --set and --ignore give them.
+SETTINGS = [
+    ({}, (), []),
+    ({"leave_one_out": 1e-06}, (), ["--set", "leave_one_out=1e-06"]),
+    ({"leave_one_out": 1e-06, "reference_gap": 600}, ("reference-off",),
+     ["--set", "leave_one_out=1e-06", "--set", "reference_gap=600.0", "--ignore=reference-off"]),
+    ({"temperature_min": -10}, ("before-first-reference", "after-last-reference"),
+     ["--set", "temperature_min=-10", "--ignore=before-first-reference,after-last-reference"]),
+]
+
+
+@pytest.mark.parametrize("tolerances, ignore, words", SETTINGS)
+def test_tolerances_and_ignored_codes_give_the_binarys_document(tolerances, ignore, words,
+                                                                example_dir, monkeypatch):
+    monkeypatch.chdir(example_dir)
+    report = torvel.check("results.dat", "calconc.dat", tolerances=tolerances, ignore=ignore)
+    status, document = binary(example_dir, "--format=json", *words, "results.dat", "calconc.dat")
+    assert (report.status, report.document) == (status, document)
+    assert_typed_as_the_document(report)
+
+
+@pytest.mark.parametrize("tolerances, ignore, refused", [
+    ({"no_such_tolerance": 1}, (), ValueError),
+    ({"leave_one_out": 0}, (), ValueError),
+    ({"concentration_ratio": 1}, (), ValueError),
+    ({"leave_one_out": float("inf")}, (), ValueError),
+    ({"leave_one_out": True}, (), TypeError),
+    ({"leave_one_out": "0.001"}, (), TypeError),
+    ({}, ("no-such-code",), ValueError),
+    ({}, ("stops-in-record",), ValueError),
+    ({}, (7,), TypeError),
+])
+def test_settings_that_the_options_refuse_are_refused(tolerances, ignore, refused, example_dir):
+    with pytest.raises(refused):
+        torvel.check(example_dir / "results.dat", example_dir / "calconc.dat",
+                     tolerances=tolerances, ignore=ignore)

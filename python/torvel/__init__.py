@@ -324,8 +324,22 @@ class CheckReport:
                 f"{codes or 'no findings'}>")
 
 
+def _tolerance_texts(tolerances: Optional[typing.Mapping[str, float]]) -> List[Tuple[str, str]]:
+    """The tolerances as --set takes them: NAME and the number's text."""
+    texts = []
+    for name, value in (tolerances or {}).items():
+        if not isinstance(name, str):
+            raise TypeError(f"a tolerance's name is a str, not {type(name).__name__}")
+        if isinstance(value, bool) or not isinstance(value, (int, float)):
+            raise TypeError(f"the tolerance {name} takes a number, not {type(value).__name__}")
+        texts.append((name, repr(float(value))))
+    return texts
+
+
 def check(results: Input, calibration: Input, *,
-          fail_on: Literal["note", "warning", "error"] = "warning") -> CheckReport:
+          fail_on: Literal["note", "warning", "error"] = "warning",
+          tolerances: Optional[typing.Mapping[str, float]] = None,
+          ignore: typing.Iterable[str] = ()) -> CheckReport:
     """torvel-check's report on a data set: ``torvel-check --format=json results calibration``.
 
     results, calibration: as for run(); contents are checked in memory, where they stand as
@@ -333,17 +347,27 @@ def check(results: Input, calibration: Input, *,
     an open file's) where that is a plain name. Nothing is written anywhere.
 
     fail_on: the lowest grade that makes the status other than 0, as --fail-on gives it.
+    tolerances: the QC gate's tolerances by the names of torvel-check's --set (for example
+    {"leave_one_out": 0.001, "reference_gap": 7200}); the others keep their defaults, which the
+    document's "settings" member lists.
+    ignore: codes of warnings and notes to leave out, as --ignore takes them.
 
-    A name that a command line cannot carry is a ValueError, as is a fail_on that is no grade.
+    A name that a command line cannot carry is a ValueError, as is a fail_on that is no grade, a
+    tolerance that has no such name or a value out of its range, and a code that no finding has
+    or that is an error's.
     The GIL is released while the check goes on.
     """
     if fail_on not in _GRADES:
         raise ValueError(f"fail_on must be one of {', '.join(_GRADES)}, not {fail_on!r}")
+    settings = _tolerance_texts(tolerances)
+    codes = [ignore] if isinstance(ignore, str) else list(ignore)
+    if not all(isinstance(code, str) for code in codes):
+        raise TypeError("ignore takes finding codes as str")
     results_name, results_data, results_shown = _input(results, "results")
     calibration_name, calibration_data, calibration_shown = _input(calibration, "calibration")
     status, status_text, torvel_status, findings, flags, document = _torvel.check(
         results_name, results_data, results_shown, calibration_name, calibration_data,
-        calibration_shown, _GRADES.index(fail_on))
+        calibration_shown, _GRADES.index(fail_on), settings, codes)
     return CheckReport(status, status_text, torvel_status,
                        tuple(Finding(*finding) for finding in findings), fail_on, document,
                        flags)

@@ -14,7 +14,8 @@ _Flags = Tuple[Tuple[bytes, ...], Tuple[int, ...], Tuple[Tuple[str, ...], ...]]
 
 def check(
     results_is_name: bool, results: bytes, results_shown: bytes, calibration_is_name: bool,
-    calibration: bytes, calibration_shown: bytes, fail_on: int
+    calibration: bytes, calibration_shown: bytes, fail_on: int,
+    tolerances: List[Tuple[str, str]], ignored: List[str]
 ) -> Tuple[int, str, int, Tuple[_FindingTuple, ...], Optional[_Flags], str]: ...
 
 def command_line(arguments: List[bytes]) -> int: ...

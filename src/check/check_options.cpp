@@ -76,21 +76,24 @@ void setTolerance(OptionReading& reading, const Text& value) {
 // --ignore CODE,...: codes of warnings and notes; an error cannot be left out, since torvel
 // would stop all the same.
 void setIgnored(OptionReading& reading, const Text& value) {
-    const std::span<const char* const> codes = findingCodes();
     std::size_t at = 0;
     while (at <= value.size()) {
         std::size_t end = value.find(',', at);
         if (end == Text::npos) end = value.size();
         const Text code = value.substr(at, end - at);
         at = end + 1;
-        std::size_t k = 0;
-        while (k < codes.size() && code != codes[k]) ++k;
-        if (k == codes.size())
-            reading.fail("--ignore: no finding has the code '" + shownText(code) + "'");
-        else if (k < ErrorCodes)
-            reading.fail("--ignore cannot leave out the error " + code);
-        else
-            reading.options.ignored.push_back(code);
+        CheckSettings taken;
+        switch (ignoreCode(taken, code)) {
+            case IgnoreProblem::NoSuchCode:
+                reading.fail("--ignore: no finding has the code '" + shownText(code) + "'");
+                break;
+            case IgnoreProblem::AnError:
+                reading.fail("--ignore cannot leave out the error " + code);
+                break;
+            case IgnoreProblem::None:
+                reading.options.ignored.push_back(code);
+                break;
+        }
     }
 }
 

@@ -110,6 +110,16 @@ std::optional<Text> applySetting(CheckSettings& settings, const Text& name, cons
     return std::nullopt;
 }
 
+IgnoreProblem ignoreCode(CheckSettings& settings, const Text& code) {
+    const std::span<const char* const> codes = findingCodes();
+    std::size_t k = 0;
+    while (k < codes.size() && code != codes[k]) ++k;
+    if (k == codes.size()) return IgnoreProblem::NoSuchCode;
+    if (k < ErrorCodes) return IgnoreProblem::AnError;
+    settings.ignored.push_back(code);
+    return IgnoreProblem::None;
+}
+
 std::optional<Text> applySettingsFile(CheckSettings& settings, const Text& bytes) {
     std::size_t at = 0;
     for (int line = 1; at < bytes.size(); ++line) {

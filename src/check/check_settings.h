@@ -49,6 +49,11 @@ inline constexpr std::size_t ErrorCodes = 6;
 // Sets the tolerance of that name from its text; what is wrong, or nothing.
 std::optional<Text> applySetting(CheckSettings& settings, const Text& name, const Text& value);
 
+// Leaves the findings of a code out: only a warning's or a note's, since torvel would stop at an
+// error all the same.
+enum class IgnoreProblem { None, NoSuchCode, AnError };
+IgnoreProblem ignoreCode(CheckSettings& settings, const Text& code);
+
 // A settings file: one NAME=VALUE a line, blanks around either, '#' starting a comment. What is
 // wrong, with its line, or nothing.
 std::optional<Text> applySettingsFile(CheckSettings& settings, const Text& bytes);
