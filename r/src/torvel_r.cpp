@@ -28,19 +28,32 @@ Rcpp::RawVector rawOf(const std::string& bytes) {
     return raw;
 }
 
+// Whether bytes are UTF-8: each character in its shortest form, no surrogate, at most U+10FFFF.
 bool validUtf8(std::string_view text) {
     for (std::size_t at = 0; at < text.size();) {
-        const unsigned char lead = static_cast<unsigned char>(text[at]);
-        const std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead < 0xE0 ? 2
-                                   : lead >= 0xE0 && lead < 0xF0 ? 3
-                                   : lead >= 0xF0 && lead < 0xF5 ? 4 : 0;
-        if (length == 0 || at + length > text.size()) return false;
-        for (std::size_t k = 1; k < length; ++k)
-            if ((static_cast<unsigned char>(text[at + k]) & 0xC0) != 0x80) return false;
-        const unsigned char second = static_cast<unsigned char>(text[at + 1 < text.size() ? at + 1 : at]);
-        if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second >= 0xA0) ||
-            (lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second >= 0x90))
-            return false;  // overlong forms, surrogates, beyond U+10FFFF
+        const auto lead = static_cast<unsigned char>(text[at]);
+        std::size_t length = 0;
+        unsigned low = 0x80, high = 0xBF;  // the range of the second byte
+        if (lead < 0x80) {
+            length = 1;
+        } else if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            low = lead == 0xE0 ? 0xA0 : 0x80;
+            high = lead == 0xED ? 0x9F : 0xBF;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            low = lead == 0xF0 ? 0x90 : 0x80;
+            high = lead == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            return false;
+        }
+        if (at + length > text.size()) return false;
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto byte = static_cast<unsigned char>(text[at + k]);
+            if (byte < (k == 1 ? low : 0x80) || byte > (k == 1 ? high : 0xBF)) return false;
+        }
         at += length;
     }
     return true;
@@ -180,9 +193,9 @@ Rcpp::List findingsOf(const torvel::CheckReport& r) {
     return Rcpp::List::create(
         Rcpp::Named("grade") = grade, Rcpp::Named("code") = code, Rcpp::Named("file") = file,
         Rcpp::Named("line") = line, Rcpp::Named("record") = record,
-        Rcpp::Named("text") = stringsOf(text, false), Rcpp::Named("place") = stringsOf(place, false),
-        Rcpp::Named("channels") = channels, Rcpp::Named("rows") = rows,
-        Rcpp::Named("torvel_report") = stringsOf(report, false));
+        Rcpp::Named("text") = stringsOf(text, false),
+        Rcpp::Named("place") = stringsOf(place, false), Rcpp::Named("channels") = channels,
+        Rcpp::Named("rows") = rows, Rcpp::Named("torvel_report") = stringsOf(report, false));
 }
 
 // The flags file's cells: per channel, a column of the cells' codes joined by commas.
@@ -196,8 +209,8 @@ Rcpp::List flagsOf(const torvel::CheckReport& r) {
         for (std::size_t row = 0; row < r.findings.rows.size(); ++row) {
             const auto column = static_cast<std::size_t>(c);
             std::string cell;
-            for (const std::string& code : torvel::cellCodes(r.findings.cells[row][column],
-                                                             r.findings.marks[row][column]))
+            for (const std::string& code :
+                 torvel::cellCodes(r.findings.cells[row][column], r.findings.marks[row][column]))
                 cell += (cell.empty() ? "" : ",") + code;
             cells.push_back(std::move(cell));
         }
@@ -206,8 +219,8 @@ Rcpp::List flagsOf(const torvel::CheckReport& r) {
     Rcpp::NumericVector times;
     for (const int j : r.findings.rows)
         times.push_back(r.data.records(0)[static_cast<std::size_t>(j)].timeSec);
-    return Rcpp::List::create(Rcpp::Named("names") = stringsOf(names, true), Rcpp::Named("times") = times,
-                              Rcpp::Named("cells") = columns);
+    return Rcpp::List::create(Rcpp::Named("names") = stringsOf(names, true),
+                              Rcpp::Named("times") = times, Rcpp::Named("cells") = columns);
 }
 
 // The check's settings from the R half's named list, one member a setting.
@@ -248,7 +261,8 @@ Rcpp::List checkNative(bool resultsIsName, Rcpp::RawVector results, bool calibra
     torvel::CheckReport r;
     try {
         r = torvel::checkInputs(inputOf(resultsIsName, results, "results file"),
-                                inputOf(calibrationIsName, calibration, "calibration file"), settingsOf(settings));
+                                inputOf(calibrationIsName, calibration, "calibration file"),
+                                settingsOf(settings));
     } catch (const std::invalid_argument& refused) {
         return refusal(refused);
     }
@@ -256,9 +270,12 @@ Rcpp::List checkNative(bool resultsIsName, Rcpp::RawVector results, bool calibra
         Rcpp::Named("status") = r.status,
         Rcpp::Named("status_text") = stringsOf({torvel::checkStatusText(r)}, false),
         Rcpp::Named("torvel_status") = r.torvelStatus, Rcpp::Named("findings") = findingsOf(r),
-        Rcpp::Named("flags") = r.findings.computed ? Rcpp::RObject(flagsOf(r)) : Rcpp::RObject(R_NilValue),
+        Rcpp::Named("flags") =
+            r.findings.computed ? Rcpp::RObject(flagsOf(r)) : Rcpp::RObject(R_NilValue),
         Rcpp::Named("document") = stringsOf({torvel::checkJson(r)}, true));
 }
 
 // [[Rcpp::export(.version_native)]]
-std::string versionNative() { return TORVEL_VERSION; }
+std::string versionNative() {
+    return TORVEL_VERSION;
+}

@@ -51,7 +51,11 @@ test_that("the frame's channel columns are named by the channels, each once", {
     list(as.raw(c(0x43, 0x4f, 0x32, 0x3b, 0xc3, 0x84, 0x74, 0x68, 0x61, 0x6e)),  # UTF-8
          c("CO2", "\u00c4THAN")),  # only a to z are upper-cased
     list(as.raw(c(0xc4, 0x54, 0x48, 0x41, 0x4e, 0x3b, 0x78, 0xff)),  # no UTF-8
-         c("\u00c4THAN", "X\u00ff")))
+         c("\u00c4THAN", "X\u00ff")),
+    # UTF-8 of four bytes; an overlong form, a surrogate and a code past U+10FFFF are none
+    list(as.raw(c(0xf0, 0x9f, 0x98, 0x80, 0x3b, 0xc0, 0x80, 0x3b, 0xed, 0xa0, 0x80, 0x3b,
+                  0xf4, 0x90, 0x80, 0x80)),
+         c("\U0001f600", "\u00c0\u0080", "\u00ed\u00a0\u0080", "\u00f4\u0090\u0080\u0080")))
   for (case in cases) {
     r <- run(c(case[[1]], charToRaw("\r\nx\r\n")), raw())
     frame <- as.data.frame(r)
