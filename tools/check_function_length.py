@@ -18,7 +18,7 @@ import re
 import sys
 
 LIMIT = 80
-FOLDERS = ("src", "web", "python")
+FOLDERS = ("src", "web", "python", "r")
 SUFFIXES = (".cpp", ".h", ".cc", ".hpp")
 
 

@@ -1,0 +1,4 @@
+library(testthat)
+library(torvel)
+
+test_check("torvel")
