@@ -87,13 +87,24 @@ print.torvel_run <- function(x, ...) {
   invisible(x)
 }
 
-check <- function(results, calibration, fail_on = "warning") {
+check <- function(results, calibration, fail_on = "warning", tolerances = list(),
+                  ignore = character()) {
   if (!is.character(fail_on) || length(fail_on) != 1L || !(fail_on %in% .grades))
     stop("fail_on must be one of note, warning, error", call. = FALSE)
+  values <- unlist(tolerances, use.names = TRUE)
+  if (length(tolerances) > 0L &&
+      (!is.numeric(values) || is.null(names(values)) || any(!nzchar(names(values)))))
+    stop("tolerances must be numbers named as --set names them", call. = FALSE)
+  if (!is.character(ignore))
+    stop("ignore takes finding codes as strings", call. = FALSE)
   r <- .input(results, "results")
   c <- .input(calibration, "calibration")
   # The check's settings, a member each, as the native half takes them.
-  settings <- list(fail_on = match(fail_on, .grades) - 1L)
+  # A tolerance goes as the text of its number, which reads back as the same double.
+  settings <- list(fail_on = match(fail_on, .grades) - 1L,
+                   tolerances = stats::setNames(sprintf("%.17g", as.numeric(values)),
+                                                names(values)),
+                   ignore = ignore)
   native <- .check_native(r[[1]], r[[2]], c[[1]], c[[2]], settings)
   .refused(native, sys.call())
   f <- native$findings

@@ -8,7 +8,7 @@
   table is what it is. Nothing is written anywhere.
 }
 \usage{
-check(results, calibration, fail_on = "warning")
+check(results, calibration, fail_on = "warning", tolerances = list(), ignore = character())
 }
 \arguments{
   \item{results, calibration}{as for \code{\link{run}}: a raw vector (the contents, which stand
@@ -16,6 +16,10 @@ check(results, calibration, fail_on = "warning")
     TORVEL's rules).}
   \item{fail_on}{the lowest grade that makes the status other than 0: \code{"note"},
     \code{"warning"} or \code{"error"}, as \code{--fail-on} gives it.}
+  \item{tolerances}{the QC gate's tolerances, a named list or numeric vector by the names that
+    \code{--set} takes (for example \code{list(leave_one_out = 0.001, reference_gap = 7200)});
+    the others keep their defaults, which the document's \code{settings} member lists.}
+  \item{ignore}{codes of warnings and notes to leave out, as \code{--ignore} takes them.}
 }
 \value{
   An object of class \code{torvel_check}, a list of

@@ -12,6 +12,7 @@
 #include "calibration/channel_walk.h"
 #include "check/check_inputs.h"
 #include "check/check_json.h"
+#include "check/check_settings.h"
 #include "check/check_text_report.h"
 #include "check/flags_table.h"
 #include "measurement/record_type.h"
@@ -224,9 +225,31 @@ Rcpp::List flagsOf(const torvel::CheckReport& r) {
 }
 
 // The check's settings from the R half's named list, one member a setting.
+// The settings as torvel-check's --set and --ignore take them; what they refuse, refused.
 torvel::CheckSettings settingsOf(const Rcpp::List& given) {
     torvel::CheckSettings settings;
     settings.failOn = static_cast<torvel::Grade>(Rcpp::as<int>(given["fail_on"]));
+    const Rcpp::CharacterVector tolerances = given["tolerances"];
+    if (tolerances.size() > 0) {
+        const Rcpp::CharacterVector names = tolerances.names();
+        for (R_xlen_t k = 0; k < tolerances.size(); ++k) {
+            const std::string name = Rcpp::as<std::string>(names[k]);
+            const std::string value = Rcpp::as<std::string>(tolerances[k]);
+            if (const auto problem = torvel::applySetting(settings, name, value))
+                throw std::invalid_argument(*problem);
+        }
+    }
+    for (const std::string& code : Rcpp::as<std::vector<std::string>>(given["ignore"])) {
+        switch (torvel::ignoreCode(settings, code)) {
+            case torvel::IgnoreProblem::NoSuchCode:
+                throw std::invalid_argument("no finding has the code '" + code + "'");
+            case torvel::IgnoreProblem::AnError:
+                throw std::invalid_argument(
+                    "an error cannot be ignored, since torvel stops all the same: " + code);
+            case torvel::IgnoreProblem::None:
+                break;
+        }
+    }
     return settings;
 }
 

@@ -92,3 +92,39 @@ test_that("generated data sets give the document and the flags of the torvel-che
     unlink(directory, recursive = TRUE)
   }
 })
+
+# The QC gate's settings, as --set and --ignore give them to the binary.
+test_that("tolerances and ignored codes give the binary's document", {
+  binary <- native_binary("TORVEL_CHECK_BINARY")
+  cases <- list(
+    list(tolerances = list(leave_one_out = 1e-06), ignore = character(),
+         words = c("--set", "leave_one_out=1e-06")),
+    list(tolerances = c(leave_one_out = 1e-06, reference_gap = 600), ignore = "reference-off",
+         words = c("--set", "leave_one_out=1e-06", "--set", "reference_gap=600",
+                   "--ignore=reference-off")),
+    list(tolerances = list(), ignore = c("before-first-reference", "after-last-reference"),
+         words = "--ignore=before-first-reference,after-last-reference"))
+  old <- setwd(extdata)
+  on.exit(setwd(old))
+  for (case in cases) {
+    report <- check("results.dat", "calconc.dat", tolerances = case$tolerances,
+                    ignore = case$ignore)
+    out <- tempfile()
+    status <- system2(binary, c("--format=json", case$words, "results.dat", "calconc.dat"),
+                      stdout = out)
+    expect_identical(report$status, as.integer(status))
+    expect_identical(report$document, rawToChar(read_bytes(out)))
+  }
+})
+
+test_that("settings that the options refuse are refused", {
+  refused <- list(list(tolerances = list(no_such_tolerance = 1)),
+                  list(tolerances = list(leave_one_out = 0)),
+                  list(tolerances = list(leave_one_out = "0.001")),
+                  list(tolerances = list(1)),
+                  list(ignore = "no-such-code"),
+                  list(ignore = "stops-in-record"),
+                  list(ignore = 7))
+  for (case in refused)
+    expect_error(do.call(example_check, case), label = deparse(case))
+})
