@@ -24,6 +24,7 @@
 #include "check/flags_table.h"
 #include "host/posix_host.h"
 #include "measurement/record_type.h"
+#include "report/table_values.h"
 #include "run/run_inputs.h"
 #include "textio/files.h"
 #include "textio/words.h"
@@ -33,69 +34,27 @@ namespace py = pybind11;
 
 namespace {
 
-// The table of a run, read back from its text, and which of its cells hold a concentration as
-// the run computed it (not as the text shows it: a cell without one shows 0 too).
+// The table's numbers as the Python half takes them: packed int64 times, float64 values row by
+// row, and a byte a cell, 1 where the run computed a concentration.
 struct Table {
-    std::vector<std::string> names;  // the channels' names as the header gives them
-    std::string times;               // int64 each, one a row
-    std::string values;              // float64 each, row by row, one a channel
-    std::string held;                // one byte a cell: 1 a concentration, 0 none
+    std::vector<std::string> names;
+    std::string times;
+    std::string values;
+    std::string held;
 };
-
-template <typename Number>
-Number numberOf(std::string_view cell) {
-    Number value{};
-    const char* end = cell.data() + cell.size();
-    auto [stop, error] = std::from_chars(cell.data(), end, value);
-    if (error != std::errc() || stop != end)
-        throw std::runtime_error("the table holds a cell that is no number: " + std::string(cell));
-    return value;
-}
 
 template <typename Number>
 void append(std::string& bytes, Number value) {
     bytes.append(reinterpret_cast<const char*>(&value), sizeof value);
 }
 
-// Whether each record of a channel got a concentration: the run's own walk of the channel.
-std::vector<char> computedRecords(const torvel::Channel& channel) {
-    std::vector<char> computed;
-    for (const torvel::RecordStanding& s : torvel::walkChannel(channel.records))
-        computed.push_back(s.standing == torvel::Standing::Bracketed ? 1 : 0);
-    return computed;
-}
-
-void readCells(std::string_view line, Table& table) {
-    std::size_t at = line.find('\t');
-    append(table.times, static_cast<std::int64_t>(numberOf<long long>(line.substr(0, at))));
-    while (at != std::string_view::npos) {
-        const std::size_t from = at + 1;
-        at = line.find('\t', from);
-        append(table.values, numberOf<double>(line.substr(
-                                 from, at == std::string_view::npos ? at : at - from)));
-    }
-}
-
 Table readTable(const std::string& text, const torvel::Run& run) {
+    const torvel::TableValues read = torvel::readTableValues(text, run);
     Table table;
-    if (text.empty()) return table;
-    for (int c = 0; c < run.channelCount; ++c) {
-        table.names.push_back(
-            torvel::trimText(run.channels[static_cast<std::size_t>(c)].storedName()));
-    }
-    std::vector<std::vector<char>> computed;
-    for (int c = 0; c < run.channelCount; ++c)
-        computed.push_back(computedRecords(run.channels[static_cast<std::size_t>(c)]));
-    std::size_t at = text.find("\r\n") + 2;  // behind the header
-    // The rows are the first channel's samples, in order; each cell comes from the same index.
-    for (int j = 0; j < run.recordCount(0) && at < text.size(); ++j) {
-        if (torvel::isSample(run.recordAt(0, j).recordType) != 1) continue;
-        const std::size_t end = text.find("\r\n", at);
-        readCells(std::string_view(text).substr(at, end - at), table);
-        at = end == std::string::npos ? text.size() : end + 2;
-        for (const std::vector<char>& channel : computed)
-            table.held.push_back(static_cast<std::size_t>(j) < channel.size() ? channel[j] : 0);
-    }
+    table.names = read.names;
+    for (const long long t : read.times) append(table.times, static_cast<std::int64_t>(t));
+    for (const double v : read.values) append(table.values, v);
+    for (const bool held : read.held) table.held += held ? '\1' : '\0';
     return table;
 }
 

@@ -16,6 +16,7 @@
 #include "check/check_text_report.h"
 #include "check/flags_table.h"
 #include "measurement/record_type.h"
+#include "report/table_values.h"
 #include "run/run_inputs.h"
 #include "textio/files.h"
 #include "textio/words.h"
@@ -102,62 +103,21 @@ torvel::RunInput inputOf(bool isName, const Rcpp::RawVector& data, const char* w
     return input;
 }
 
-// Whether each record of a channel got a concentration: the run's own walk of the channel.
-std::vector<bool> computedRecords(const torvel::Channel& channel) {
-    std::vector<bool> computed;
-    for (const torvel::RecordStanding& s : torvel::walkChannel(channel.records))
-        computed.push_back(s.standing == torvel::Standing::Bracketed);
-    return computed;
-}
-
-double numberOf(std::string_view cell) {
-    double value = 0;
-    const char* end = cell.data() + cell.size();
-    const auto [stop, error] = std::from_chars(cell.data(), end, value);
-    if (error != std::errc() || stop != end)
-        throw std::runtime_error("the table holds a cell that is no number: " + std::string(cell));
-    return value;
-}
-
-// The table's rows read back from its text, so that each number is exactly the one it shows,
-// and per cell whether the run computed a concentration there (a cell without one shows 0).
+// The table's numbers as R takes them: times and values as doubles, a 1 or 0 a cell.
 struct Table {
-    std::vector<std::string> names;  // the channels' trimmed names
+    std::vector<std::string> names;
     std::vector<double> times;
-    std::vector<double> values;  // row by row, a channel each
-    std::vector<int> held;       // the same cells: 1 a concentration, 0 none
+    std::vector<double> values;
+    std::vector<int> held;
 };
 
-void readCells(std::string_view line, Table& table) {
-    std::size_t at = line.find('\t');
-    table.times.push_back(numberOf(line.substr(0, at)));
-    while (at != std::string_view::npos) {
-        const std::size_t from = at + 1;
-        at = line.find('\t', from);
-        table.values.push_back(
-            numberOf(line.substr(from, at == std::string_view::npos ? at : at - from)));
-    }
-}
-
 Table readTable(const std::string& text, const torvel::Run& run) {
+    const torvel::TableValues read = torvel::readTableValues(text, run);
     Table table;
-    if (text.empty()) return table;
-    std::vector<std::vector<bool>> computed;
-    for (int c = 0; c < run.channelCount; ++c) {
-        const torvel::Channel& channel = run.channels[static_cast<std::size_t>(c)];
-        table.names.push_back(torvel::trimText(channel.storedName()));
-        computed.push_back(computedRecords(channel));
-    }
-    std::size_t at = text.find("\r\n") + 2;  // behind the header
-    // The rows are the first channel's samples, in order; each cell comes from the same index.
-    for (int j = 0; j < run.recordCount(0) && at < text.size(); ++j) {
-        if (torvel::isSample(run.recordAt(0, j).recordType) != 1) continue;
-        const std::size_t end = text.find("\r\n", at);
-        readCells(std::string_view(text).substr(at, end - at), table);
-        at = end == std::string::npos ? text.size() : end + 2;
-        for (const std::vector<bool>& channel : computed)
-            table.held.push_back(static_cast<std::size_t>(j) < channel.size() && channel[j]);
-    }
+    table.names = read.names;
+    table.times.assign(read.times.begin(), read.times.end());
+    table.values = read.values;
+    for (const bool held : read.held) table.held.push_back(held ? 1 : 0);
     return table;
 }
 
