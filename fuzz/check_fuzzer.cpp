@@ -331,10 +331,20 @@ bool isNameChar(char c) {
     return isNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
 }
 
-// Character data or an attribute value up to `end`: no '<', and every '&' begins a reference.
+// A character that XML 1.0 can hold, raw or as a reference.
+bool isXmlChar(unsigned long code) {
+    return code == 0x9 || code == 0xA || code == 0xD || (code >= 0x20 && code <= 0xD7FF) ||
+           (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF);
+}
+
+// Character data or an attribute value up to `end`: no '<', no control character, and every '&'
+// begins a reference to a character XML can hold.
 void checkXmlText(const std::string& text, std::size_t from, std::size_t end) {
     for (std::size_t at = from; at < end; ++at) {
         check(text[at] != '<', "SVG: a '<' in text or an attribute", static_cast<long long>(at));
+        check(static_cast<unsigned char>(text[at]) >= 0x20 ||
+                  isXmlChar(static_cast<unsigned char>(text[at])),
+              "SVG: a control character, which XML cannot hold", static_cast<long long>(at));
         if (text[at] != '&') continue;
         const std::size_t semicolon = text.find(';', at);
         check(semicolon != std::string::npos && semicolon < end, "SVG: an '&' without its ';'",
@@ -345,9 +355,10 @@ void checkXmlText(const std::string& text, std::size_t from, std::size_t end) {
         if (!known && name.size() > 1 && name[0] == '#') {
             const bool hex = name[1] == 'x';
             const std::string digits = name.substr(hex ? 2 : 1);
-            known = !digits.empty() &&
+            known = !digits.empty() && digits.size() <= 8 &&
                     digits.find_first_not_of(hex ? "0123456789abcdefABCDEF" : "0123456789") ==
-                        std::string::npos;
+                        std::string::npos &&
+                    isXmlChar(std::stoul(digits, nullptr, hex ? 16 : 10));
         }
         check(known, "SVG: an unknown reference", static_cast<long long>(at));
         at = semicolon;
