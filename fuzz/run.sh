@@ -2,7 +2,7 @@
 # Builds the fuzz targets with clang, AddressSanitizer and UndefinedBehaviorSanitizer, replays the
 # kept regressions, then fuzzes each target for the given number of seconds.
 #
-#   fuzz/run.sh [SECONDS [TARGET...]]        SECONDS defaults to 60; TARGET to all four
+#   fuzz/run.sh [SECONDS [TARGET...]]        SECONDS defaults to 60; TARGET to all five
 #
 # Needs clang 15 or later (libstdc++'s std::source_location needs a builtin that clang 14 lacks);
 # on Debian: apt-get install clang-16 libclang-rt-16-dev.
@@ -16,7 +16,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(text_reader_fuzzer number_scan_fuzzer run_fuzzer arith_fuzzer)
+[ ${#targets[@]} -gt 0 ] || targets=(text_reader_fuzzer number_scan_fuzzer run_fuzzer arith_fuzzer check_fuzzer)
 build=${FUZZ_BUILD:-build-fuzz}
 timeout=${FUZZ_TIMEOUT:-1}
 . fuzz/newest_clang.sh

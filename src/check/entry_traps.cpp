@@ -60,7 +60,7 @@ void lintDecimalComma(Examination& ex, std::size_t k, std::set<int>& explained) 
         data.calibration.lineOf(rest.start) != data.calibration.lineOf(entry.start))
         return;
     explained.insert(rest.number);
-    const Text meant = entry.valueText + "." + rest.name;
+    const Text meant = shownText(entry.valueText + "." + rest.name);
     Text text = quotedText(entry.valueText + "," + rest.name) + " is read as the entry " +
                 quotedText(entry.item) + " and the entry " + quotedText(rest.item) +
                 ": a comma ends an entry, so ";

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "check/check_testing.h"
 #include "check/examination_testing.h"
 
 namespace torvel {
@@ -66,6 +67,33 @@ TEST(EntryTraps, EntriesGiveEachChannelTheEntryThatCalibratesIt) {
         Examined examined(resultsText(twoChannelCycles()), c.calibration);
         EXPECT_EQ(examineEntries(examined.ex, c.explained), c.calibratedBy);
         EXPECT_EQ(examined.codes(), c.codes);
+    }
+}
+
+// The value that a decimal comma cut is told as it was meant, its control bytes escaped as
+// everywhere else in the text, whether the entry names a channel or none.
+TEST(EntryTraps, DecimalCommaShowsTheMeantValueEscaped) {
+    const struct {
+        Text calibration;
+        const char* meant;
+    } cases[] = {
+        {"CO2 400\r\nCH4 1.9\x0C"
+         "0,5\r\n",
+         "not 1.9\\x0C0.5."},
+        {"CO2 400\r\nCH4 1.9\r\nN2O 0.3\x07"
+         "3,1\r\n",
+         "not 0.3\\x073.1."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(shownText(c.calibration));
+        Examined examined(resultsText(twoChannelCycles()), c.calibration);
+        examineEntries(examined.ex, {});
+        const Finding* found = nullptr;
+        for (const Finding& f : examined.list)
+            if (Text(f.code) == "decimal-comma") found = &f;
+        ASSERT_NE(found, nullptr);
+        EXPECT_NE(found->text.find(c.meant), Text::npos) << found->text;
+        EXPECT_FALSE(holdsRawControl(found->text)) << found->text;
     }
 }
 
