@@ -183,7 +183,8 @@ void entry(const JsonValue& v) {
 void flag(const JsonValue& v) {
     oneOf(v,
           {"computed", "zero", "no-calibration", "reference", "before-first", "after-last",
-           "no-record", "mispaired", "long-gap", "extrapolated", "shifted"},
+           "no-record", "mispaired", "long-gap", "extrapolated", "shifted", "implausible", "step",
+           "far", "reference-off", "drift", "like-reference"},
           "JSON: not a cell flag");
 }
 void cell(const JsonValue& v) {
@@ -237,8 +238,35 @@ void code(const JsonValue& v) {
            "unequal-records",
            "mispaired",
            "before-first-reference",
-           "after-last-reference"},
+           "after-last-reference",
+           "two-references",
+           "gap-limit",
+           "pressure-not-positive",
+           "temperature-implausible",
+           "signal-not-positive",
+           "pressure-step",
+           "temperature-step",
+           "concentration-not-positive",
+           "concentration-far",
+           "reference-off",
+           "reference-drift",
+           "sample-like-reference"},
           "JSON: not a finding code");
+}
+void tolerances(const JsonValue& v) {
+    object(v, {{"temperature_min", number},
+               {"temperature_max", number},
+               {"pressure_step", number},
+               {"temperature_step", number},
+               {"concentration_ratio", number},
+               {"leave_one_out", number},
+               {"reference_drift", number},
+               {"reference_gap", number},
+               {"sample_near", number},
+               {"sample_apart", number}});
+}
+void settings(const JsonValue& v) {
+    object(v, {{"fail_on", grade}, {"tolerances", tolerances}, {"ignored", arrayOf<code>}});
 }
 void findingFile(const JsonValue& v) {
     if (!isKind(v, JsonValue::Null))
@@ -265,6 +293,7 @@ void report(const JsonValue& v) {
                {"channels", arrayOf<channel>},
                {"entries", arrayOf<entry>},
                {"table", orNull<table>},
+               {"settings", settings},
                {"findings", arrayOf<finding>},
                {"counts", counts},
                {"grade", orNull<grade>},
@@ -283,6 +312,7 @@ void dataSetLine(const JsonValue& v) {
 }
 void summary(const JsonValue& v) {
     object(v, {{"torvel_check", version},
+               {"settings", settings},
                {"data_sets", arrayOf<dataSetLine>},
                {"grade", orNull<grade>},
                {"status", status}});
@@ -628,7 +658,8 @@ void checkSummary(const std::vector<Text>& options, const CheckReport& checked,
           result.status);
     const SummaryLine lineOf = summaryLine(checked);
     if (json) {
-        check(result.output == summaryJson({lineOf}, checked.findings.highest(), checked.status),
+        check(result.output == summaryJson({lineOf}, checked.findings.highest(), checked.status,
+                                           checked.settings),
               "the summary's JSON is not that of the report's line");
         const JsonValue document = parsed(result.output);
         summary(document);
