@@ -46,7 +46,8 @@
         current = null;
         if (recycle) {
           running.terminate();
-          if (worker === running) worker = null;
+          // The next Worker starts its module now, not at the next run.
+          if (worker === running) worker = newWorker();
         }
         settle(value);
       };
@@ -351,8 +352,9 @@
     $('plot-part').hidden = reply.plot.length === 0;
     if (reply.plot.length) {
       plotUrl = URL.createObjectURL(new Blob([reply.plot], { type: 'image/svg+xml' }));
+      // The full-size copy is drawn when its dialog opens: each drawing of the plot takes as long
+      // as the table of the largest data set.
       $('plot').src = plotUrl;
-      $('plot-large').src = plotUrl;
     }
   }
 
@@ -454,9 +456,14 @@
     $('rerun').addEventListener('click', runPage);
     $('output-name').addEventListener('input', () => { outputNameChosen = true; });
     $('save').addEventListener('submit', download);
-    $('plot-open').addEventListener('click', () => $('plot-dialog').showModal());
+    $('plot-open').addEventListener('click', () => {
+      if (plotUrl && $('plot-large').getAttribute('src') !== plotUrl) $('plot-large').src = plotUrl;
+      $('plot-dialog').showModal();
+    });
     $('plot-close').addEventListener('click', () => $('plot-dialog').close());
   }
 
   setUp();
+  // The Worker and its module start with the page, not at the first run.
+  worker = newWorker();
 })();
