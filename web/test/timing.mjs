@@ -18,8 +18,7 @@ import { openBrowser, pageUrl, sourceDir } from './browser.mjs';
 const runs = Number(process.argv[2] || 15);
 const example = (name) => path.join(sourceDir, 'examples', name);
 
-// The largest data set the tables allow, written by the benchmarks' own generator when it is
-// built, else by the shape the benchmarks use.
+// The largest data set the tables allow: six channels of 201 records, crossing midnight.
 function largestDataSet() {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'torvel-timing-'));
   const names = 'CO2;CH4;N2O;CO;H2O;SF6';
