@@ -352,9 +352,12 @@
     $('plot-part').hidden = reply.plot.length === 0;
     if (reply.plot.length) {
       plotUrl = URL.createObjectURL(new Blob([reply.plot], { type: 'image/svg+xml' }));
-      // The full-size copy is drawn when its dialog opens: each drawing of the plot takes as long
-      // as the table of the largest data set.
-      $('plot').src = plotUrl;
+      // Drawn after the frame that shows the table, and the full-size copy only when its dialog
+      // opens: a drawing of the plot of the largest data set takes longer than its table.
+      const shown = plotUrl;
+      requestAnimationFrame(() => setTimeout(() => {
+        if (plotUrl === shown) $('plot').src = shown;
+      }, 0));
     }
   }
 

@@ -3,7 +3,8 @@
 // example on a page just opened and after a second's pause (a person choosing files), later runs
 // of the example and of the largest data set; and where the time goes: the Worker's run with the
 // check, the same run without the check (window.torvelRun), and the page's own work after the
-// Worker's reply (the table's DOM, the report, the plot) up to the frame that shows it.
+// Worker's reply (the table's DOM, the report, the plot) up to the frame that shows it, split into
+// the page's script up to the outcome shown and the browser's frame after it.
 //
 //   node test/timing.mjs [RUNS]       TORVEL_PAGE names the page (default build-web/torvel.html)
 //
@@ -50,11 +51,14 @@ function instrument() {
   const post = Worker.prototype.postMessage;
   Worker.prototype.postMessage = function (...args) {
     mark('posted');
-    if (!this.timed) {
-      this.timed = true;
-      this.addEventListener('message', () => mark('replied'));
-    }
     return post.apply(this, args);
+  };
+  // Listening from the start, before the page's own handler is set, so the reply is marked first.
+  const PageWorker = window.Worker;
+  window.Worker = function (...args) {
+    const worker = new PageWorker(...args);
+    worker.addEventListener('message', () => mark('replied'));
+    return worker;
   };
   new MutationObserver(() => {
     const outcome = document.getElementById('outcome');
@@ -84,6 +88,8 @@ async function phases(page) {
     total: at('painted') - at('chosen'),
     worker: at('replied') - at('posted'),
     page: at('painted') - at('replied'),
+    script: at('outcome') - at('replied'),
+    frame: at('painted') - at('outcome'),
   };
 }
 
@@ -117,7 +123,7 @@ const median = (values) => {
   return sorted[Math.floor(sorted.length / 2)];
 };
 const summary = (list) =>
-  ['total', 'worker', 'page'].map((k) => `${k} ${median(list.map((p) => p[k])).toFixed(1)} ms`)
+  ['total', 'worker', 'page', 'script', 'frame'].map((k) => `${k} ${median(list.map((p) => p[k])).toFixed(1)} ms`)
     .join(', ');
 
 const browser = await openBrowser();
