@@ -6,7 +6,9 @@
 #     output file existing before each run; for that data set and for one of a single record;
 #   - the instructions of each, counted with callgrind;
 #   - the Google Benchmark figures of the run in-process and of its parts;
-#   - the peak resident memory.
+#   - the peak resident memory;
+#   - with a page built (build-web/torvel.html, web/run_tests.sh) and its test packages installed,
+#     the page's times from choosing the second file to the table on screen (web/test/timing.mjs).
 #
 #   bench/run.sh        BENCH_BUILD names the build directory (default build-bench)
 #                       BENCH_PAIRS the number of pairs (default 200)
@@ -31,8 +33,12 @@ fi
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTORVEL_BENCH=ON -DTORVEL_TESTS=OFF >/dev/null
 cmake --build "$build" -j"$(nproc 2>/dev/null || echo 2)" --target torvel torvel_bench make_data_set
 cc -O2 -static -o "$build/floor" bench/floor.c
-tool=$(cd "$build" && pwd)/torvel
-floor=$(cd "$build" && pwd)/floor
+# Both programs timed from copies in one directory: where a binary lies changes how the page cache
+# holds it, and with it the page faults of its start.
+mkdir -p "$build/timed"
+cp "$build/torvel" "$build/floor" "$build/timed/"
+tool=$(cd "$build/timed" && pwd)/torvel
+floor=$(cd "$build/timed" && pwd)/floor
 pairs_py=$(pwd)/bench/pairs.py
 
 data=$build/data
@@ -67,3 +73,9 @@ echo "== in-process benchmarks"
 echo "== peak memory"
 cd "$data/largest"
 /usr/bin/time -v "$tool" results.dat calconc.dat table.txt 2>&1 | grep -E 'Maximum resident|Exit status'
+cd - >/dev/null
+
+if [ -f build-web/torvel.html ] && [ -d web/node_modules/playwright-core ]; then
+    echo "== the page (headless Chromium)"
+    (cd web && TORVEL_PAGE=../build-web/torvel.html node test/timing.mjs)
+fi

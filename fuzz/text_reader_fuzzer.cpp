@@ -11,18 +11,19 @@
 // file's bytes.
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
-#include <bit>
+#include <type_traits>
 
+#include "base/run_error.h"
 #include "fuzz/fuzz_checks.h"
 #include "host/host.h"
 #include "textio/one_file_host_testing.h"
 #include "textio/reference_reader_testing.h"
-#include "base/run_error.h"
 #include "textio/text_reader.h"
 
 namespace {
@@ -34,7 +35,7 @@ constexpr FileHandle TheFile = 3;
 
 // One read-only file in memory, handed over in blocks of at most `block` bytes.
 class ChunkedHost final : public FailingHost {
-  public:
+public:
     ChunkedHost(std::string content, std::size_t block, int failingRead, HostFault fault)
         : content_(std::move(content)), block_(block), failingRead_(failingRead), fault_(fault) {}
 
@@ -57,7 +58,7 @@ class ChunkedHost final : public FailingHost {
         return HostFault::None;
     }
 
-  private:
+private:
     std::string content_;
     std::size_t block_;
     std::size_t position_ = 0;
@@ -67,8 +68,11 @@ class ChunkedHost final : public FailingHost {
     HostFault fault_;
 };
 
-enum class Operation { Line, Int16, Int32, Single, Text, AtEnd };
-constexpr int OperationKinds = 6;
+// Record: the 16 fields of a results record, in their kinds of read; the reader reads them at
+// once where the bytes allow it, the previous reader one at a time.
+enum class Operation { Line, Int16, Int32, Single, Text, AtEnd, Record };
+constexpr int OperationKinds = 7;
+constexpr char RecordKinds[] = "SSSSFFFFFSISSSFF";
 
 // What the column rules allow in a delivered line or text: no NUL ever; a CR only right behind an
 // LF (any other CR ends it); no Ctrl-Z from a disk file, since the data end there.
@@ -91,8 +95,43 @@ struct Outcome {
     bool operator==(const Outcome&) const = default;
 };
 
+// The numbers read whole, for a reader that does not count them.
 template <class Reader>
-Outcome readOnce(Reader& reader, Operation operation) {
+std::string readNumber(Reader& reader, char kind, std::size_t& numbers) {
+    std::string value;
+    if (kind == 'S')
+        value = std::to_string(reader.readInt16());
+    else if (kind == 'I')
+        value = std::to_string(reader.readInt32());
+    else
+        value = std::to_string(std::bit_cast<std::uint32_t>(reader.readSingle()));
+    ++numbers;
+    return value;
+}
+
+// The record's line at once; false where it is to be read one field at a time.
+bool readRecordLine(TextReader& reader, Text& value) {
+    using Kind = TextReader::NumberKind;
+    TextReader::PlainNumber f[16];
+    if (!reader.readPlainLine<Kind::Integer16, Kind::Integer16, Kind::Integer16, Kind::Integer16,
+                              Kind::Single, Kind::Single, Kind::Single, Kind::Single, Kind::Single,
+                              Kind::Integer16, Kind::Integer32, Kind::Integer16, Kind::Integer16,
+                              Kind::Integer16, Kind::Single, Kind::Single>(f))
+        return false;
+    for (std::size_t i = 0; i < 16; ++i) {
+        if (RecordKinds[i] == 'S')
+            value += std::to_string(TextReader::plainInt16(f[i]));
+        else if (RecordKinds[i] == 'I')
+            value += std::to_string(TextReader::plainInt32(f[i]));
+        else
+            value += std::to_string(std::bit_cast<std::uint32_t>(TextReader::plainSingle(f[i])));
+        value += ' ';
+    }
+    return true;
+}
+
+template <class Reader>
+Outcome readOnce(Reader& reader, Operation operation, std::size_t& numbers) {
     Outcome outcome;
     try {
         switch (operation) {
@@ -100,19 +139,29 @@ Outcome readOnce(Reader& reader, Operation operation) {
                 outcome.value = reader.readLine();
                 break;
             case Operation::Int16:
-                outcome.value = std::to_string(reader.readInt16());
+                outcome.value = readNumber(reader, 'S', numbers);
                 break;
             case Operation::Int32:
-                outcome.value = std::to_string(reader.readInt32());
+                outcome.value = readNumber(reader, 'I', numbers);
                 break;
             case Operation::Single:
-                outcome.value = std::to_string(std::bit_cast<std::uint32_t>(reader.readSingle()));
+                outcome.value = readNumber(reader, 'F', numbers);
                 break;
             case Operation::Text:
                 outcome.value = reader.readText();
                 break;
             case Operation::AtEnd:
                 outcome.value = reader.atEnd() ? "end" : "more";
+                break;
+            case Operation::Record:
+                if constexpr (std::is_same_v<Reader, TextReader>) {
+                    if (readRecordLine(reader, outcome.value)) {
+                        numbers += 16;
+                        break;
+                    }
+                }
+                for (int i = 0; i < 16; ++i)
+                    outcome.value += readNumber(reader, RecordKinds[i], numbers) + ' ';
                 break;
         }
     } catch (const RunError& error) {
@@ -165,14 +214,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TextReader limited(limitedHost, TheFile, device, true, smallLimit);
     bool limitMet = false;
     bool endSeen = false;
+    std::size_t numbers = 0, previousNumbers = 0, limitedNumbers = 0;
     for (std::size_t step = 0;; ++step) {
         const Operation operation = sequence[step % length];
         const std::size_t before = reader.consumedBytes();
-        const Outcome now = readOnce(reader, operation);
-        check(now == readOnce(previous, operation), "not what the previous reader gave",
-              static_cast<long long>(step));
+        const Outcome now = readOnce(reader, operation, numbers);
+        check(now == readOnce(previous, operation, previousNumbers),
+              "not what the previous reader gave", static_cast<long long>(step));
+        check(reader.numbersRead() == previousNumbers && numbers == previousNumbers,
+              "numbers read not as the previous reader read them", static_cast<long long>(step));
         if (!limitMet) {
-            const Outcome small = readOnce(limited, operation);
+            const Outcome small = readOnce(limited, operation, limitedNumbers);
             if (small.error == 14 && now.error != 14) {
                 check(now.consumed - before > smallLimit, "error 14 within the limit",
                       static_cast<long long>(now.consumed - before));

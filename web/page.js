@@ -46,7 +46,8 @@
         current = null;
         if (recycle) {
           running.terminate();
-          if (worker === running) worker = null;
+          // The next Worker starts its module now, not at the next run.
+          if (worker === running) worker = newWorker();
         }
         settle(value);
       };
@@ -351,8 +352,12 @@
     $('plot-part').hidden = reply.plot.length === 0;
     if (reply.plot.length) {
       plotUrl = URL.createObjectURL(new Blob([reply.plot], { type: 'image/svg+xml' }));
-      $('plot').src = plotUrl;
-      $('plot-large').src = plotUrl;
+      // Drawn after the frame that shows the table, and the full-size copy only when its dialog
+      // opens: a drawing of the plot of the largest data set takes longer than its table.
+      const shown = plotUrl;
+      requestAnimationFrame(() => setTimeout(() => {
+        if (plotUrl === shown) $('plot').src = shown;
+      }, 0));
     }
   }
 
@@ -454,9 +459,14 @@
     $('rerun').addEventListener('click', runPage);
     $('output-name').addEventListener('input', () => { outputNameChosen = true; });
     $('save').addEventListener('submit', download);
-    $('plot-open').addEventListener('click', () => $('plot-dialog').showModal());
+    $('plot-open').addEventListener('click', () => {
+      if (plotUrl && $('plot-large').getAttribute('src') !== plotUrl) $('plot-large').src = plotUrl;
+      $('plot-dialog').showModal();
+    });
     $('plot-close').addEventListener('click', () => $('plot-dialog').close());
   }
 
   setUp();
+  // The Worker and its module start with the page, not at the first run.
+  worker = newWorker();
 })();

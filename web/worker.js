@@ -6,7 +6,25 @@
 const PART_NAMES = ['console', 'table', 'report', 'plot', 'view'];
 const OUT_OF_MEMORY = -2;
 
-let modulePromise = null;
+// A small data set of two channels and both record types, run with the check once the module is
+// ready: the browser compiles a function of the module at its first call, and this way the page's
+// first run finds most of them compiled.
+function warmUpRequest() {
+  const encoder = new TextEncoder();
+  const records = [];
+  for (let i = 0; i < 6; ++i) {
+    const channel = 1 + (i % 2);
+    records.push(`1,${i},${channel},0,0.0,0.0,0.0,${1000 + i}.5,0.0,${i < 2 ? 1 : 2},` +
+                 `${86000 + i * 120},356,0,0,25.0,1013.0\r\n`);
+  }
+  return {
+    results: encoder.encode(`CO2;CH4\r\nwarm-up\r\n${records.join('')}`),
+    calibration: encoder.encode('CO2 400.5\r\nCH4 1900.25\r\n'),
+    resultsName: 'results.dat',
+    calibrationName: 'calconc.dat',
+    withCheck: true,
+  };
+}
 
 function copyIn(module, bytes) {
   const pointer = module._malloc(Math.max(bytes.length, 1));
@@ -46,10 +64,21 @@ function run(module, request) {
   }
 }
 
+// Compiled and warmed up as soon as the Worker starts, which the page does when it opens. A
+// module that failed to start fails each run that awaits it; none is left unhandled here.
+const modulePromise = createTorvelModule().then((module) => {
+  try {
+    run(module, warmUpRequest());
+  } catch (error) {
+    // The page's own runs report what fails.
+  }
+  return module;
+});
+modulePromise.catch(() => {});
+
 self.onmessage = async (event) => {
   const request = event.data;
   try {
-    if (!modulePromise) modulePromise = createTorvelModule();
     const reply = run(await modulePromise, request);
     reply.id = request.id;
     const transfer = PART_NAMES.filter((name) => reply[name]).map((name) => reply[name].buffer);

@@ -1,6 +1,8 @@
 #include "measurement/results_reader.h"
 
+#include <cstddef>
 #include <string_view>
+#include <utility>
 
 #include "arith/float_faults.h"
 #include "base/run_error.h"
@@ -59,30 +61,81 @@ template <int Field>
         return reader.readSingle();
 }
 
-}  // namespace
+constexpr TextReader::NumberKind kindOf(FieldForm form) {
+    switch (form) {
+        case FieldForm::Integer16:
+            return TextReader::NumberKind::Integer16;
+        case FieldForm::Integer32:
+            return TextReader::NumberKind::Integer32;
+        default:
+            return TextReader::NumberKind::Single;
+    }
+}
 
-RecordPlace readResultsRecord(Run& run, TextReader& reader) {
+// The fields that the record keeps.
+struct RecordValues {
+    Int16 channelNumber;
+    float signal;
+    Int16 recordType;
+    Int32 seconds;
+    Int16 day;
+    float celsius;
+    float pressure;
+};
+
+// The common record, one line of plain numbers in the read block, read at once.
+template <std::size_t... Index>
+[[gnu::always_inline]] inline bool readPlainRecord(TextReader& reader, RecordValues& values,
+                                                   std::index_sequence<Index...>) {
+    TextReader::PlainNumber f[RecordFields];
+    if (!reader.readPlainLine<kindOf(RecordFieldTable[Index].form)...>(f)) return false;
+    static_assert(
+        recordField(3).form == FieldForm::Integer16 && recordField(8).form == FieldForm::Single &&
+        recordField(10).form == FieldForm::Integer16 &&
+        recordField(11).form == FieldForm::Integer32 &&
+        recordField(12).form == FieldForm::Integer16 && recordField(15).form == FieldForm::Single &&
+        recordField(16).form == FieldForm::Single);
+    values = {TextReader::plainInt16(f[2]),  TextReader::plainSingle(f[7]),
+              TextReader::plainInt16(f[9]),  TextReader::plainInt32(f[10]),
+              TextReader::plainInt16(f[11]), TextReader::plainSingle(f[14]),
+              TextReader::plainSingle(f[15])};
+    return true;
+}
+
+// Any other record, one field at a time, so that a failure meets the field it is in.
+[[gnu::noinline]] RecordValues readRecordByField(TextReader& reader) {
+    RecordValues v;
     readField<1>(reader);
     readField<2>(reader);
-    const auto channelNumber = readField<3>(reader);
+    v.channelNumber = readField<3>(reader);
     readField<4>(reader);
     readField<5>(reader);
     readField<6>(reader);
     readField<7>(reader);
-    const auto signal = readField<8>(reader);
+    v.signal = readField<8>(reader);
     readField<9>(reader);
-    const auto recordType = readField<10>(reader);
-    const auto seconds = readField<11>(reader);
-    const auto day = readField<12>(reader);
+    v.recordType = readField<10>(reader);
+    v.seconds = readField<11>(reader);
+    v.day = readField<12>(reader);
     readField<13>(reader);
     readField<14>(reader);
-    const auto celsius = readField<15>(reader);
-    const auto pressure = readField<16>(reader);
+    v.celsius = readField<15>(reader);
+    v.pressure = readField<16>(reader);
     static_assert(RecordFields == 16, "every field of a record is read, in order");
+    return v;
+}
 
-    const RecordPlace place = run.addRecord(channelNumber - 1);
+}  // namespace
+
+RecordPlace readResultsRecord(Run& run, TextReader& reader) {
+    RecordValues v;
+    if (!readPlainRecord(reader, v, std::make_index_sequence<RecordFields>())) [[unlikely]]
+        v = readRecordByField(reader);
+    const Int16 day = v.day;
+
+    const RecordPlace place = run.addRecord(v.channelNumber - 1);
     const float temperatureK =
-        storeSingle(static_cast<Extended>(celsius) + static_cast<Extended>(KelvinOffset));
+        storeSingle(static_cast<Extended>(v.celsius) + static_cast<Extended>(KelvinOffset));
 
     if (place.index == 0) run.referenceDay = day;
     // The day difference wraps at 16 bits, the product and sum at 32 bits, as stored tables
@@ -90,13 +143,13 @@ RecordPlace readResultsRecord(Run& run, TextReader& reader) {
     const Int16 days = static_cast<Int16>(day - run.referenceDay);
     const auto timeSec = static_cast<Int32>(static_cast<std::uint32_t>(Int32{days}) *
                                                 static_cast<std::uint32_t>(SecondsPerDay) +
-                                            static_cast<std::uint32_t>(seconds));
+                                            static_cast<std::uint32_t>(v.seconds));
 
     Measurement& m = run.record(place);
-    m.signal = signal;
-    m.recordType = recordType;
+    m.signal = v.signal;
+    m.recordType = v.recordType;
     m.temperatureK = temperatureK;
-    m.pressure = pressure;
+    m.pressure = v.pressure;
     m.timeSec = timeSec;
     return place;
 }

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 #include "base/text.h"
 #include "host/host.h"
@@ -56,37 +57,74 @@ public:
     Text readLine();
     // Reads a line as readLine does, and keeps nothing of it.
     void skipLine();
+    // A plain decimal number, read in place: a sign, at most MaxKeptDigits digits and at most one
+    // point. plain is false for any other field, which is then still to be read.
+    struct PlainNumber {
+        bool plain;
+        bool negative;
+        std::uint64_t digits;  // without the point
+        int fractionDigits;    // behind the point
+    };
+    // The kinds of numeric read, and the plain numbers each converts without rounding or fault.
+    enum class NumberKind { Integer16, Integer32, Single };
+    template <NumberKind Kind>
+    static constexpr bool convertsPlainly(const PlainNumber& n) {
+        if constexpr (Kind == NumberKind::Integer16)
+            return n.plain && n.fractionDigits == 0 && n.digits <= 32767;
+        else if constexpr (Kind == NumberKind::Integer32)
+            return n.plain && n.fractionDigits == 0 && n.digits <= 2147483647;
+        else
+            return n.plain && n.digits <= detail::MaxExactDigits;
+    }
+    static Int16 plainInt16(const PlainNumber& n) {
+        return static_cast<Int16>(n.negative ? -static_cast<int>(n.digits)
+                                             : static_cast<int>(n.digits));
+    }
+    static Int32 plainInt32(const PlainNumber& n) {
+        return static_cast<Int32>(n.negative ? -static_cast<std::int64_t>(n.digits)
+                                             : static_cast<std::int64_t>(n.digits));
+    }
+    // The one rounding of the exact quotient to double, then to single; below 10^18 it cannot
+    // overflow. Rounding is symmetric, so the sign comes last; a zero is +0.
+    static float plainSingle(const PlainNumber& n) {
+        const auto magnitude = static_cast<float>(static_cast<double>(n.digits) /
+                                                  detail::ExactPowersOfTen[n.fractionDigits]);
+        return n.negative && n.digits != 0 ? -magnitude : magnitude;
+    }
+
     // The common field, a plain decimal number, is read inline; everything else out of line.
     [[gnu::always_inline]] Int16 readInt16() {
         const PlainNumber n = readPlainNumber();
-        if (n.plain && n.fractionDigits == 0 && n.digits <= 32767) [[likely]] {
+        if (convertsPlainly<NumberKind::Integer16>(n)) [[likely]] {
             ++numbersRead_;
-            return static_cast<Int16>(n.negative ? -static_cast<int>(n.digits)
-                                                 : static_cast<int>(n.digits));
+            return plainInt16(n);
         }
         return int16Of(n.plain, n.negative, n.digits, n.fractionDigits);
     }
     [[gnu::always_inline]] Int32 readInt32() {
         const PlainNumber n = readPlainNumber();
-        if (n.plain && n.fractionDigits == 0 && n.digits <= 2147483647) [[likely]] {
+        if (convertsPlainly<NumberKind::Integer32>(n)) [[likely]] {
             ++numbersRead_;
-            return static_cast<Int32>(n.negative ? -static_cast<std::int64_t>(n.digits)
-                                                 : static_cast<std::int64_t>(n.digits));
+            return plainInt32(n);
         }
         return int32Of(n.plain, n.negative, n.digits, n.fractionDigits);
     }
     [[gnu::always_inline]] float readSingle() {
         const PlainNumber n = readPlainNumber();
-        if (n.plain && n.digits <= detail::MaxExactDigits) [[likely]] {
-            // The one rounding of the exact quotient to double, then to single; below 10^18 it
-            // cannot overflow. Rounding is symmetric, so the sign comes last; a zero is +0.
-            const auto magnitude = static_cast<float>(static_cast<double>(n.digits) /
-                                                      detail::ExactPowersOfTen[n.fractionDigits]);
+        if (convertsPlainly<NumberKind::Single>(n)) [[likely]] {
             ++numbersRead_;
-            return n.negative && n.digits != 0 ? -magnitude : magnitude;
+            return plainSingle(n);
         }
         return singleOf(n.plain, n.negative, n.digits, n.fractionDigits);
     }
+    // A whole line of numeric fields at once, where the bytes allow: when every field is a plain
+    // number that its kind converts plainly, all but the last end at a comma and the last at a CR
+    // and an LF, all in the block at hand, fields holds them and the line is read as the reads of
+    // each kind in turn would read it. Otherwise nothing is consumed, and false says that the
+    // fields are to be read one at a time.
+    template <NumberKind... Kinds>
+    [[gnu::always_inline]] bool readPlainLine(PlainNumber (&fields)[sizeof...(Kinds)]);
+
     // counted: bytes read before that count toward this read's limit too.
     Text readText(std::size_t counted = 0);
     // True at the end of data; consumes nothing.
@@ -125,14 +163,6 @@ private:
         [[noreturn]] static void overrun();
     };
 
-    // A plain decimal number, read in place: a sign, at most MaxKeptDigits digits and at most one
-    // point. plain is false for any other field, which is then still to be read.
-    struct PlainNumber {
-        bool plain;
-        bool negative;
-        std::uint64_t digits;  // without the point
-        int fractionDigits;    // behind the point
-    };
     // The bytes of a numeric field that decide its value, gathered one by one.
     struct NumericField;
 
@@ -160,6 +190,11 @@ private:
     void collect(Column column, int first, Budget& budget, Sink& sink);
     template <class Sink>
     void collectLine(Sink& sink);
+    static const char* scanPlainNumber(const char* first, PlainNumber& n);
+    template <NumberKind Kind, bool Last>
+    static bool scanPlainField(const char*& p, PlainNumber& n);
+    template <NumberKind... Kinds, std::size_t... Index>
+    bool readPlainFields(PlainNumber* fields, std::index_sequence<Index...>);
     PlainNumber readPlainNumber();
     double readGeneralNumber();
     // The reads' ends for what is not a plain number in range.
@@ -191,15 +226,10 @@ private:
     Text* copy_ = nullptr;
 };
 
-// The common numeric field, a plain decimal number that ends in this buffer at a comma, a blank
-// or a CR, read where it stands. It holds no NUL, LF, TAB or Ctrl-Z, so its bytes are exactly
-// what the collection keeps. Consumes nothing for any other field, and where the rest of the
-// buffer is more than the budget (for the small limits of tests).
-[[gnu::always_inline]] inline TextReader::PlainNumber TextReader::readPlainNumber() {
-    const PlainNumber none{false, false, 0, 0};
-    if (smallLimit_ && filled_ - position_ > textLimit_) [[unlikely]]
-        return none;
-    const char* const first = buffer_ + position_;
+// Scans the plain decimal number that starts at first, behind any blanks, up to the byte that
+// ends it, which it returns; nullptr when more digits than are kept make it no plain number.
+[[gnu::always_inline]] inline const char* TextReader::scanPlainNumber(const char* first,
+                                                                      PlainNumber& n) {
     const char* p = first;
     while (*p == ' ') ++p;
     const bool negative = *p == '-';
@@ -210,21 +240,36 @@ private:
     for (; digit < 10; digit = static_cast<unsigned char>(*++p) - unsigned{'0'})
         digits = digits * 10 + digit;
     const char* fractionStart = p;
-    // The byte that stopped the digits, from what is left of it.
-    const bool point = digit == unsigned{'.'} - unsigned{'0'};
+    const bool point = *p == '.';
     if (point) {
         fractionStart = ++p;
         digit = static_cast<unsigned char>(*p) - unsigned{'0'};
         for (; digit < 10; digit = static_cast<unsigned char>(*++p) - unsigned{'0'})
             digits = digits * 10 + digit;
     }
-    const char ending = static_cast<char>(digit + unsigned{'0'});
-    if (ending != ',' && ending != '\r' && ending != ' ') return none;
     // With at most 18 digits every digit is kept; the scanner would cut a longer number. So
     // the number is shorter than the scanner's limit too.
     if (p - digitsStart > MaxKeptDigits && (p - digitsStart) - (point ? 1 : 0) > MaxKeptDigits)
         [[unlikely]]
-        return none;
+        return nullptr;
+    n = {true, negative, digits, static_cast<int>(p - fractionStart)};
+    return p;
+}
+
+// The common numeric field, a plain decimal number that ends in this buffer at a comma, a blank
+// or a CR, read where it stands. It holds no NUL, LF, TAB or Ctrl-Z, so its bytes are exactly
+// what the collection keeps. Consumes nothing for any other field, and where the rest of the
+// buffer is more than the budget (for the small limits of tests).
+[[gnu::always_inline]] inline TextReader::PlainNumber TextReader::readPlainNumber() {
+    PlainNumber n{false, false, 0, 0};
+    if (smallLimit_ && filled_ - position_ > textLimit_) [[unlikely]]
+        return n;
+    const char* const first = buffer_ + position_;
+    const char* const p = scanPlainNumber(first, n);
+    if (p == nullptr) [[unlikely]]
+        return {false, false, 0, 0};
+    const char ending = *p;
+    if (ending != ',' && ending != '\r' && ending != ' ') return {false, false, 0, 0};
 
     const auto taken = static_cast<std::size_t>(p - first);
     position_ += taken + 1;
@@ -237,7 +282,42 @@ private:
     } else if (ending == ' ') {
         delimiterRuleAfter(taken);
     }
-    return {true, negative, digits, static_cast<int>(p - fractionStart)};
+    return n;
+}
+
+// One field of a plain line, as readPlainNumber reads it where it ends at a comma or, the last,
+// at a CR with its LF; the read of its kind would then take the plain conversion.
+template <TextReader::NumberKind Kind, bool Last>
+[[gnu::always_inline]] inline bool TextReader::scanPlainField(const char*& p, PlainNumber& n) {
+    const char* const end = scanPlainNumber(p, n);
+    if (end == nullptr || !convertsPlainly<Kind>(n)) return false;
+    if constexpr (!Last) {
+        p = end + 1;
+        return *end == ',';
+    } else {
+        // Behind the data stands the NUL, so an LF seen here is in this buffer.
+        p = end + 2;
+        return end[0] == '\r' && end[1] == '\n';
+    }
+}
+
+template <TextReader::NumberKind... Kinds, std::size_t... Index>
+[[gnu::always_inline]] inline bool TextReader::readPlainFields(PlainNumber* fields,
+                                                               std::index_sequence<Index...>) {
+    const char* p = buffer_ + position_;
+    if (!(scanPlainField<Kinds, Index + 1 == sizeof...(Kinds)>(p, fields[Index]) && ...))
+        return false;
+    numbersRead_ += sizeof...(Kinds);
+    position_ = static_cast<std::size_t>(p - buffer_);
+    return true;
+}
+
+template <TextReader::NumberKind... Kinds>
+[[gnu::always_inline]] inline bool TextReader::readPlainLine(
+    PlainNumber (&fields)[sizeof...(Kinds)]) {
+    if (smallLimit_) [[unlikely]]
+        return false;
+    return readPlainFields<Kinds...>(fields, std::make_index_sequence<sizeof...(Kinds)>());
 }
 
 }  // namespace torvel

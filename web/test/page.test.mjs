@@ -155,6 +155,8 @@ describe('the example data set through the page', () => {
                               'they get no concentration and their cells in the table are 0.');
     assert.equal(await page.isVisible('#finding-error'), false);
     assert.match(await page.textContent('#report'), /^torvel-check: results\.dat and calconc\.dat, as torvel reads them/);
+    // The plot is drawn after the frame that shows the table.
+    await page.waitForFunction(() => document.getElementById('plot').src);
     const plot = await page.evaluate(async () => {
       const image = document.getElementById('plot');
       await image.decode();

@@ -33,6 +33,9 @@ try {
     await page.setInputFiles('#calibration-input', shot.files[1]);
     await page.setInputFiles('#results-input', shot.files[0]);
     await page.waitForSelector('.status.clean, .status.warnings, .status.error', { timeout: 60000 });
+    // The plot is drawn after the frame that shows the table.
+    await page.waitForFunction(() => document.getElementById('plot-part').hidden ||
+                                      document.getElementById('plot').src);
     await page.evaluate(async () => {
       const plot = document.getElementById('plot');
       if (plot.src) await plot.decode();
