@@ -45,34 +45,6 @@ std::string latinToUtf8(const std::string& text) {
     return out;
 }
 
-// A chosen name (UTF-8) as XML character data or an attribute value, as the plot writes texts.
-std::string xmlEscaped(const std::string& text) {
-    std::string out;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\'':
-                out += "&apos;";
-                break;
-            default:
-                out += byte < 0x20 || byte == 0x7F ? std::string("&#xFFFD;") : std::string(1, c);
-        }
-    }
-    return out;
-}
-
 // One pass, so that a chosen name holding a stand-in is not replaced again.
 std::string withNames(const std::string& text, const CheckView& view, const std::string& results,
                       const std::string& calibration) {
@@ -115,8 +87,8 @@ CheckView checkOnContents(std::string_view results, std::string_view calibration
     view.text = view.shown(textReport(view.report));
     // The plot is ASCII (XML references for the rest), and declares UTF-8.
     if (view.report.findings.computed)
-        view.plot = withNames(driftPlot(view.report), view, xmlEscaped(resultsName),
-                              xmlEscaped(calibrationName));
+        view.plot = withNames(driftPlot(view.report), view, xmlText(resultsName, false),
+                              xmlText(calibrationName, false));
     return view;
 }
 

@@ -193,7 +193,7 @@ Text shortDifference(double value) {
 
 }  // namespace
 
-Text xmlText(const Text& text) {
+Text xmlText(const Text& text, bool highBytes) {
     Text out;
     for (char c : text) {
         const auto byte = static_cast<unsigned char>(c);
@@ -214,7 +214,7 @@ Text xmlText(const Text& text) {
                 out += "&apos;";
                 break;
             default:
-                if (byte >= 0x80) {
+                if (byte >= 0x80 && highBytes) {
                     char buffer[12];
                     std::snprintf(buffer, sizeof buffer, "&#x%02X;", byte);
                     out += buffer;

@@ -19,7 +19,7 @@ namespace torvel {
 Text driftPlot(const CheckReport& report);
 
 // A text made safe as XML character data or an attribute value; bytes from 80h on stand for the
-// characters of the same code.
-Text xmlText(const Text& text);
+// characters of the same code, or with highBytes false stay as they are (a text in UTF-8).
+Text xmlText(const Text& text, bool highBytes = true);
 
 }  // namespace torvel
