@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Replays the committed fuzz corpora and kept regressions of every target under clang's
 # source-based coverage, and prints the line coverage of the file rules and the writers, then of
-# the library outside src/host/ (sources and headers, the tests' own *_testing.h left out), then
-# of the hosts the targets link.
+# the library outside src/host/ (sources and headers, the tests' own *_testing files left out), of
+# torvel-check's library, and of the hosts the targets link.
 #
 #   fuzz/coverage.sh            print the figures
 #   fuzz/coverage.sh --show     and the source of the file rules and writers with each line's count
@@ -27,7 +27,7 @@ for tool in "$profdata" "$cov"; do
     command -v "$tool" >/dev/null || { echo "fuzz/coverage.sh: $tool is missing" >&2; exit 2; }
 done
 
-targets=(text_reader_fuzzer number_scan_fuzzer run_fuzzer arith_fuzzer)
+targets=(text_reader_fuzzer number_scan_fuzzer run_fuzzer arith_fuzzer check_fuzzer)
 # The file rules and the writers: what the whole-run target's file setups are for.
 focus=(src/textio/files.cpp src/textio/host_faults.cpp src/textio/text_writer.cpp)
 
@@ -55,13 +55,15 @@ for binary in "${binaries[@]:1}"; do objects+=(-object "$binary"); done
 # the hosts apart, since the targets link the in-memory one only.
 library=()
 hosts=()
+checker=()
 while IFS= read -r file; do
     case $file in
         src/host/*) hosts+=("$file") ;;
+        src/check/*) checker+=("$file") ;;
         *) library+=("$file") ;;
     esac
-done < <(find src \( -name '*.cpp' -o -name '*.h' \) ! -name '*_test.cpp' ! -name '*_testing.h' \
-    ! -path 'src/check/*' ! -name main.cpp | sort)
+done < <(find src \( -name '*.cpp' -o -name '*.h' \) ! -name '*_test.cpp' ! -name '*_testing.*' \
+    ! -name main.cpp ! -name check_main.cpp | sort)
 
 # Each binary's count of every line, merged line by line over the binaries: a line counts as
 # covered when any target ran it. (llvm-cov's own merge of several binaries keeps one binary's
@@ -96,6 +98,8 @@ read -r covered total < <(line_figures "${focus[@]}")
 printf '%-32s %s\n' "file rules and writers" "$(percent "$covered" "$total")"
 read -r covered total < <(line_figures "${library[@]}")
 printf '%-32s %s\n' "the library (${#library[@]} files)" "$(percent "$covered" "$total")"
+read -r covered total < <(line_figures "${checker[@]}")
+printf '%-32s %s\n' "torvel-check (${#checker[@]} files)" "$(percent "$covered" "$total")"
 read -r covered total < <(line_figures "${hosts[@]}")
 printf '%-32s %s\n' "the hosts linked" "$(percent "$covered" "$total")"
 # A source that no target links has no lines in the figures: name it, so that it is not missed.
