@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "check/check_text.h"
+#include "check/entry_traps.h"
 #include "report/table_writer.h"
 #include "run/run_end.h"
 #include "textio/number_format.h"
@@ -88,7 +89,7 @@ Text channelSection(const DataSet& data, const Findings& findings) {
                 calibration += ", from " + shownText(data.calibration.name) + " line " +
                                std::to_string(data.calibration.lineOf(entry.start));
             } else {
-                calibration += ", since no entry names it";
+                calibration += ", since " + whyUncalibrated(data, s.channel);
             }
         }
         text += detail(calibration);

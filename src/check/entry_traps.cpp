@@ -118,7 +118,24 @@ void tellZeroValues(Examination& ex, const ByChannel& lastMatch) {
     }
 }
 
-enum class Uncalibrated { EmptyName, BlankInName, NotNamed };
+// The lines of the calibration entries that name a channel but hold no value, in the order of
+// the file: torvel takes a value only from an entry of two words or more, so they set nothing.
+std::vector<int> valuelessEntryLines(const DataSet& data, int channel) {
+    std::vector<int> lines;
+    const Text key = channelKey(data.channelName(channel));
+    for (const EntryRead& entry : data.entries)
+        if (!entry.hasValue && !entry.name.empty() && channelKey(entry.name) == key)
+            lines.push_back(data.calibration.lineOf(entry.start));
+    return lines;
+}
+
+Text entryLinesText(const std::vector<int>& lines) {
+    std::vector<Text> numbers;
+    for (int line : lines) numbers.push_back(std::to_string(line));
+    return (lines.size() == 1 ? "line " : "lines ") + joinedText(numbers);
+}
+
+enum class Uncalibrated { EmptyName, BlankInName, NotNamed, NamedWithoutValue };
 
 Text uncalibratedText(const Examination& ex, Uncalibrated reason,
                       const std::vector<int>& channels) {
@@ -145,6 +162,20 @@ Text uncalibratedText(const Examination& ex, Uncalibrated reason,
             text = "no entry of " + shownText(ex.data.calibration.name) + " names " +
                    ex.labels(channels);
             break;
+        case Uncalibrated::NamedWithoutValue: {
+            std::vector<int> lines;
+            for (int ch : channels) {
+                const std::vector<int> own = valuelessEntryLines(ex.data, ch);
+                lines.insert(lines.end(), own.begin(), own.end());
+            }
+            std::sort(lines.begin(), lines.end());
+            lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+            text = ex.labels(channels) + (one ? " is" : " are") + " named in " +
+                   shownText(ex.data.calibration.name) + " only by " +
+                   (lines.size() == 1 ? "an entry" : "entries") + " without a value (" +
+                   entryLinesText(lines) + "), and an entry without a value sets nothing";
+            break;
+        }
     }
     return text + (one ? ", so its reference concentration is 0 and every " + ex.labels(channels) +
                              " concentration is 0."
@@ -159,9 +190,10 @@ void tellUncalibrated(Examination& ex, const std::vector<int>& calibratedBy,
     for (int ch = 0; ch < ex.data.channelCount(); ++ch) {
         if (calibratedBy[static_cast<std::size_t>(ch)] != 0 || explained.count(ch) > 0) continue;
         const Text name = trimText(ex.data.channelName(ch));
-        byReason[name.empty()                   ? Uncalibrated::EmptyName
-                 : name.find(' ') != Text::npos ? Uncalibrated::BlankInName
-                                                : Uncalibrated::NotNamed]
+        byReason[name.empty()                               ? Uncalibrated::EmptyName
+                 : name.find(' ') != Text::npos             ? Uncalibrated::BlankInName
+                 : valuelessEntryLines(ex.data, ch).empty() ? Uncalibrated::NotNamed
+                                                            : Uncalibrated::NamedWithoutValue]
             .push_back(ch);
     }
     for (const auto& [reason, channels] : byReason)
@@ -170,6 +202,14 @@ void tellUncalibrated(Examination& ex, const std::vector<int>& calibratedBy,
 }
 
 }  // namespace
+
+Text whyUncalibrated(const DataSet& data, int channel) {
+    const std::vector<int> lines = valuelessEntryLines(data, channel);
+    if (lines.empty()) return "no entry names it";
+    return lines.size() == 1
+               ? "the only entry that names it (" + entryLinesText(lines) + ") has no value"
+               : "the entries that name it (" + entryLinesText(lines) + ") have no value";
+}
 
 bool lookForSwappedFiles(Examination& ex) {
     const DataSet& data = ex.data;

@@ -97,5 +97,51 @@ TEST(EntryTraps, DecimalCommaShowsTheMeantValueEscaped) {
     }
 }
 
+// A channel that only entries without a value name is told so, with their lines, not as one
+// that no entry names: torvel takes a value only from an entry of two words or more. The channel
+// section's reason says the same. Lines counted by hand; a comma ends an entry.
+TEST(EntryTraps, AChannelNamedOnlyWithoutAValueIsToldSo) {
+    const Text zero = ", so its reference concentration is 0 and every CO2 concentration is 0.";
+    const struct {
+        Text calibration;
+        Text told;  // the uncalibrated-channel finding, or "" for none
+        Text co2, ch4;
+    } cases[] = {
+        {fixture("words-no-value-cal.dat"),
+         "CO2 is named in calconc.dat only by an entry without a value (line 1), and an entry "
+         "without a value sets nothing" +
+             zero,
+         "the only entry that names it (line 1) has no value", "no entry names it"},
+        {"co2 \r\n# CO2 400\r\nCH4 1.9\r\nCO2\r\n",
+         "CO2 is named in calconc.dat only by entries without a value (lines 1 and 4), and an "
+         "entry without a value sets nothing" +
+             zero,
+         "the entries that name it (lines 1 and 4) have no value", "no entry names it"},
+        {"CO2, 400\r\nCH4\r\n",
+         "CO2 and CH4 are named in calconc.dat only by entries without a value (lines 1 and 2), "
+         "and an entry without a value sets nothing, so their reference concentrations are 0 and "
+         "so are all their concentrations.",
+         "the only entry that names it (line 1) has no value",
+         "the only entry that names it (line 2) has no value"},
+        {"N2O\r\nCH4 1.9\r\n", "no entry of calconc.dat names CO2" + zero, "no entry names it",
+         "no entry names it"},
+        {"CO2\r\nCO2 400\r\nCH4 1.9\r\n", "", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(shownText(c.calibration));
+        Examined examined(resultsText(twoChannelCycles()), c.calibration);
+        const std::vector<int> calibratedBy = examineEntries(examined.ex, {});
+        Text told;
+        for (const Finding& f : examined.list)
+            if (Text(f.code) == "uncalibrated-channel") told = f.text;
+        EXPECT_EQ(told, c.told);
+        const Text why[] = {c.co2, c.ch4};
+        for (int ch = 0; ch < 2; ++ch) {
+            if (calibratedBy[static_cast<std::size_t>(ch)] != 0) continue;
+            EXPECT_EQ(whyUncalibrated(examined.data, ch), why[ch]) << "channel " << ch + 1;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace torvel

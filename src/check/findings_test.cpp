@@ -112,7 +112,7 @@ const Trap Traps[] = {
      "long-gap",
      "CO2 goes 2 h 04 min without a reference (lines 11 to 15) against 4 min usually; CH4 goes "
      "2 h 04 min without a reference (lines 12 to 16) against 4 min usually, so the drift over "
-     "the 2 records in between is taken as a straight line."},
+     "the 2 records in between is taken as a straight line (row 3)."},
     // The example without its CH4 record of cycle 2 (line 6): from cycle 3 on, CH4's record of
     // each index is a cycle later than CO2's.
     {"ch4-lost.dat",
@@ -331,9 +331,9 @@ TEST(Findings, MoreTrapsEachOnItsLine) {
          resultsText({rec(1, 1, 0), rec(2, 2, 60), rec(1, 1, 120), rec(2, 2, 180)}), Calibration, W,
          "no-references", R, 4, "CH4 has no reference record, so none of its records gets"},
         {"a channel with one reference", resultsText(oneReference), Calibration, W, "one-reference",
-         R, 4,
-         "CH4 has a single reference record, and a concentration needs a reference on either "
-         "side"},
+         R, 6,
+         "CH4 has a single reference record (line 6), and a concentration needs a reference on "
+         "either side"},
         {"a name twice", resultsText(cycles(), "CO2;co2"), Calibration, W, "duplicate-name", R, 1,
          "two channels are named CO2"},
         {"a blank in a name", resultsText(cycles(), "CO2;CH4 dry"), Calibration, W,
@@ -362,7 +362,7 @@ TEST(Findings, MoreTrapsEachOnItsLine) {
          "stops-in-record", R, 13,
          "in field 6 (read but not used) of record 11 (begun on line 13), with"},
         {"a channel number out of range", resultsText({rec(1, 1, 0), rec(7, 1, 60)}), Calibration,
-         E, "stops-in-record", R, 4, "since its channel number is not one of 1 to 6"},
+         E, "stops-in-record", R, 4, "since its channel number is 7, outside 1 to 6"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

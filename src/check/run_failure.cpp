@@ -1,9 +1,14 @@
 #include "check/run_failure.h"
 
+#include <optional>
+
+#include "check/attempt.h"
 #include "check/check_text.h"
+#include "host/memory_host.h"
 #include "measurement/results_reader.h"
 #include "measurement/run.h"
 #include "run/run_end.h"
+#include "textio/text_reader.h"
 
 namespace torvel {
 
@@ -105,6 +110,49 @@ Text explainHeader(const Failure& x, Finding& f) {
     return readCause(x.number);
 }
 
+// The channel number of the record that torvel read whole but could not store, read again from
+// the record's bytes by torvel's own reader; nothing when that fails.
+std::optional<Int16> refusedChannelNumber(const Failure& x) {
+    static_assert(recordField(1).form == FieldForm::Integer16 &&
+                  recordField(2).form == FieldForm::Integer16 &&
+                  recordField(3).form == FieldForm::Integer16);
+    const ReadFailure& failure = x.failure;
+    if (failure.begun >= failure.offset || failure.offset > x.file.bytes.size()) return {};
+    MemoryHost host;
+    host.addFile("/record", x.file.bytes.substr(failure.begun, failure.offset - failure.begun));
+    FileHandle handle = 0;
+    if (host.openForReading("/record", handle) != HostFault::None) return {};
+    TextReader reader(host, handle, false);
+    Int16 number = 0;
+    if (attempt([&] {
+            reader.readInt16();
+            reader.readInt16();
+            number = reader.readInt16();
+        }))
+        return {};
+    return number;
+}
+
+// A record that does not fit: its channel number beyond the table, or its channel full.
+Text refusedRecordCause(const Failure& x) {
+    const std::optional<Int16> number = refusedChannelNumber(x);
+    if (number && (*number < 1 || *number > MaxChannels))
+        return "its channel number is " + std::to_string(*number) + ", outside 1 to " +
+               std::to_string(MaxChannels) + ": a run holds at most " +
+               std::to_string(MaxChannels) + " channels";
+    if (!number || x.data.records(*number - 1).size() < MaxRecordsPerChannel)
+        return "its channel number is not one of 1 to " + std::to_string(MaxChannels) +
+               ", or its channel holds its " + std::to_string(MaxRecordsPerChannel) +
+               " records already";
+    // A channel beyond the header's has no name, not even blanks.
+    const int channel = *number - 1;
+    return "its channel number is " + std::to_string(*number) + ", and " +
+           (channel < x.data.channelCount() ? channelLabel(x.data, channel)
+                                            : "channel " + std::to_string(*number)) +
+           " holds " + std::to_string(MaxRecordsPerChannel) +
+           " records already, the most a channel may hold";
+}
+
 Text recordCause(const Failure& x, const FailureClues& clues, int line, int record) {
     const ReadFailure& failure = x.failure;
     if (x.number == ErrInputPastEnd && clues.trailingEmptyLine != 0 &&
@@ -115,10 +163,7 @@ Text recordCause(const Failure& x, const FailureClues& clues, int line, int reco
     if (clues.shift.covers(record))
         return "the fields have shifted since line " + std::to_string(clues.shift.line) +
                " (see the warning there), so this field is read from another's text";
-    if (x.number == ErrSubscriptOutOfRange)
-        return "its channel number is not one of 1 to " + std::to_string(MaxChannels) +
-               ", or its channel holds its " + std::to_string(MaxRecordsPerChannel) +
-               " records already";
+    if (x.number == ErrSubscriptOutOfRange) return refusedRecordCause(x);
     Text cause = readCause(x.number);
     if (x.number == ErrInputPastEnd && failure.field > 0)
         cause += ", after " + std::to_string(failure.field - 1) + " of its " +

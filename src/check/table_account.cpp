@@ -9,6 +9,15 @@ namespace torvel {
 
 namespace {
 
+// Per table row, the first channel's record index: its samples make the rows.
+std::vector<int> tableRowsOf(const DataSet& data) {
+    std::vector<int> rows;
+    const std::vector<Measurement>& first = data.records(0);
+    for (std::size_t j = 0; j < first.size(); ++j)
+        if (isSample(first[j].recordType) == 1) rows.push_back(static_cast<int>(j));
+    return rows;
+}
+
 template <typename T>
 T lowerMedian(std::vector<T> values) {
     std::sort(values.begin(), values.end());
@@ -37,12 +46,27 @@ void findLongGaps(ChannelSummary& s, const std::vector<Measurement>& records) {
         if (gap.seconds > 2 * s.usualGap) s.longGaps.push_back(gap);
 }
 
+// The index of the channel's first reference record, or -1.
+int firstReference(const ChannelSummary& s) {
+    for (int j = 0; j < s.records; ++j)
+        if (s.standings[static_cast<std::size_t>(j)].standing == Standing::Reference) return j;
+    return -1;
+}
+
+// A channel without a reference is told at its first record, one with a single reference at that
+// reference (the earliest of them for several channels).
 void tellTooFewReferences(Examination& ex, const std::vector<ChannelSummary>& channels) {
     std::vector<int> none, one;
+    std::vector<Text> lines;
+    const RecordRead* reference = nullptr;
     for (const ChannelSummary& s : channels) {
         if (s.records == 0) continue;
         if (s.references == 0) none.push_back(s.channel);
-        if (s.references == 1) one.push_back(s.channel);
+        if (s.references != 1) continue;
+        one.push_back(s.channel);
+        const RecordRead& read = ex.readOf(s.channel, firstReference(s));
+        lines.push_back(std::to_string(ex.data.results.lineOf(read.start)));
+        if (reference == nullptr || read.number < reference->number) reference = &read;
     }
     if (!none.empty())
         ex.add(Grade::Warning, "no-references", FindingFile::Results, ex.lineOf(none[0], 0),
@@ -52,13 +76,14 @@ void tellTooFewReferences(Examination& ex, const std::vector<ChannelSummary>& ch
                    " records gets a concentration.",
                none);
     if (!one.empty())
-        ex.add(Grade::Warning, "one-reference", FindingFile::Results, ex.lineOf(one[0], 0),
-               ex.readOf(one[0], 0).number,
-               ex.labels(one) + (one.size() == 1 ? " has" : " have") +
-                   " a single reference record, and a concentration needs a reference on "
-                   "either side, so none of " +
-                   (one.size() == 1 ? "its" : "their") + " records gets one.",
-               one);
+        ex.addAt(Grade::Warning, "one-reference", *reference,
+                 ex.labels(one) +
+                     (one.size() == 1 ? " has a single reference record (line "
+                                      : " have a single reference record each (lines ") +
+                     joinedText(lines) +
+                     "), and a concentration needs a reference on either side, so none of " +
+                     (one.size() == 1 ? "its" : "their") + " records gets one.",
+                 one);
 }
 
 // The samples of the channels that come before their first or after their last reference.
@@ -139,8 +164,21 @@ std::vector<Gap> longGapsOf(const DataSet& data, const std::vector<ChannelSummar
     return gaps;
 }
 
+// The rows, from 1, whose cells of the gaps' channels lie inside the gaps.
+std::vector<int> rowsInGaps(const std::vector<int>& tableRows,
+                            const std::vector<const Gap*>& group) {
+    std::vector<int> rows;
+    for (std::size_t r = 0; r < tableRows.size(); ++r) {
+        bool inside = false;
+        for (const Gap* g : group)
+            inside = inside || (tableRows[r] > g->gap.from && tableRows[r] < g->gap.to);
+        if (inside) rows.push_back(static_cast<int>(r) + 1);
+    }
+    return rows;
+}
+
 void tellLongGap(Examination& ex, const std::vector<ChannelSummary>& channels,
-                 const std::vector<const Gap*>& group) {
+                 const std::vector<int>& tableRows, const std::vector<const Gap*>& group) {
     std::vector<int> named;
     std::vector<Text> parts;
     const RecordRead* first = nullptr;
@@ -157,16 +195,21 @@ void tellLongGap(Examination& ex, const std::vector<ChannelSummary>& channels,
         const RecordRead& read = ex.readOf(g->channel, g->gap.to);
         if (first == nullptr || read.number < first->number) first = &read;
     }
-    ex.add(Grade::Warning, "long-gap", FindingFile::Results, ex.data.results.lineOf(first->start),
-           first->number,
-           joinedText(parts, "; ") + ", so the drift over the " +
-               countText(records, "record", "records") + " in between is taken as a straight line.",
-           named);
+    const std::vector<int> rows = rowsInGaps(tableRows, group);
+    Finding& f = ex.addAt(Grade::Warning, "long-gap", *first,
+                          joinedText(parts, "; ") + ", so the drift over the " +
+                              countText(records, "record", "records") +
+                              " in between is taken as a straight line" +
+                              (rows.empty() ? Text() : " (" + rowsText(rows) + ")") + ".",
+                          named);
+    f.rows = rows;
 }
 
 // Gaps of several channels over the same stretch of time are one finding.
 void tellLongGaps(Examination& ex, const std::vector<ChannelSummary>& channels) {
     const std::vector<Gap> gaps = longGapsOf(ex.data, channels);
+    if (gaps.empty()) return;
+    const std::vector<int> tableRows = tableRowsOf(ex.data);
     std::vector<bool> told(gaps.size(), false);
     for (std::size_t k = 0; k < gaps.size(); ++k) {
         if (told[k]) continue;
@@ -179,7 +222,7 @@ void tellLongGaps(Examination& ex, const std::vector<ChannelSummary>& channels) 
             told[m] = true;
             group.push_back(&gaps[m]);
         }
-        tellLongGap(ex, channels, group);
+        tellLongGap(ex, channels, tableRows, group);
     }
 }
 
@@ -276,8 +319,7 @@ TableAccount accountTable(const DataSet& data, const std::vector<ChannelSummary>
     const auto makesRow = [&](std::size_t j) {
         return j < first.size() && isSample(first[j].recordType) == 1;
     };
-    for (std::size_t j = 0; j < first.size(); ++j)
-        if (makesRow(j)) table.rows.push_back(static_cast<int>(j));
+    table.rows = tableRowsOf(data);
     const std::size_t count = static_cast<std::size_t>(data.channelCount());
     table.cellCounts.assign(count, std::vector<int>(CellKinds, 0));
     table.recordMarks.reserve(count);
