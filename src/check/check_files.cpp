@@ -43,10 +43,6 @@ std::optional<ResolvedName> resolvedByTorvel(Host& host, const Text& name) {
     return resolved;
 }
 
-}  // namespace
-
-namespace {
-
 // Why the output may not be written or emptied: its name, or the file it reaches (target, when
 // it exists), is one of the inputs as torvel finds them. With strict, also when it is an input's
 // file by the host's own name, or when an input's file cannot be told apart from it (unsure).
