@@ -42,7 +42,7 @@ constexpr const char* HelpText =
     "Exit status: 0 when nothing at or above the threshold was found (by default: only\n"
     "notes), 1 for warnings, 3 when torvel would stop with a run-time error, 2 for a usage\n"
     "error or a plot or flags file that cannot be written. With 3, or when one of them\n"
-    "cannot be written, the plot and the flags file are left empty (none is made).\n";
+    "cannot be written, the plot and the flags file are left empty.\n";
 
 // An output that the options may name.
 struct Output {
