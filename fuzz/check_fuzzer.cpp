@@ -676,10 +676,16 @@ void checkSummary(const std::vector<Text>& options, const CheckReport& checked,
         return;
     }
     const auto lines = split(result.output, '\n');
-    check(lines.size() == 4 && lines[3].empty(), "the summary has not its three lines");
+    check(lines.size() == 3 && lines[2].empty(), "the summary has not its header and one line");
     const auto cells = split(lines[1], '\t');
-    check(cells.size() == 7 && cells[0] == ResultsName && cells[1] == CalibrationName,
-          "the summary's line has not the data set's seven cells");
+    check(cells.size() == 9 && cells[0] == ResultsName && cells[1] == CalibrationName,
+          "the summary's line has not the data set's nine cells");
+    Text codes;
+    for (const Finding& f : checked.findings.list)
+        if (("," + codes + ",").find("," + Text(f.code) + ",") == Text::npos)
+            codes += (codes.empty() ? "" : ",") + Text(f.code);
+    check(cells[7] == std::to_string(checked.status) && cells[8] == codes,
+          "the summary's line has not the report's status and codes");
     const std::optional<Grade> highest = checked.findings.highest();
     check(cells[2] == (highest ? gradeName(*highest) : "none") &&
               cells[3] == std::to_string(checked.findings.count(Grade::Error)) &&

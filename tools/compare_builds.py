@@ -68,7 +68,9 @@ def fixture_cases():
     if listed.exists():
         for line in listed.read_text().splitlines():
             if line and not line.startswith("#"):
-                results, calibration = line.split("\t")
+                # Named from the list's folder, as --summary takes them.
+                results, calibration = (str(Path(os.path.normpath(listed.parent / name)).relative_to(ROOT))
+                                        for name in line.split("\t"))
                 pairs.append((results, calibration))
     every = sorted(str(p.relative_to(ROOT)) for folder in ("examples", "src/check/testdata")
                    for p in (ROOT / folder).iterdir() if p.is_file())

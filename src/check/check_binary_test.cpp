@@ -115,7 +115,7 @@ TEST(CheckBinary, UsageErrorIsStatusTwo) {
     EXPECT_NE(run.output.find("Usage: torvel-check"), std::string::npos);
 }
 
-TEST(CheckBinary, PlotFlagsAndSummaryOnDisk) {
+TEST(CheckBinary, PlotAndFlagsOnDisk) {
     TemporaryDirectory directory;
     ASSERT_FALSE(directory.path().empty());
     const std::string plot = directory.path() + "/drift.svg";
@@ -127,16 +127,98 @@ TEST(CheckBinary, PlotFlagsAndSummaryOnDisk) {
     EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
     EXPECT_NE(svg.find("</svg>\n"), std::string::npos);
     EXPECT_EQ(contentOf(flags).rfind("realtimeTSECS\trealtimeCO2\trealtimeCH4\r\n", 0), 0u);
+}
 
-    const std::string list = directory.path() + "/list.txt";
-    std::ofstream(list) << "examples/results.dat\texamples/calconc.dat\n"
-                        << Data << "clean.dat\t" << Data << "cal-tab.dat\n";
-    const CheckRun summary = runCheck("--summary '" + list + "'");
-    EXPECT_EQ(summary.status, 1);
-    EXPECT_NE(summary.output.find("examples/results.dat\texamples/calconc.dat\tnote\t0\t0\t2\t0\n"),
+// On disk: a check that torvel would stop on leaves the plot and the flags file of an earlier
+// run empty, and so does one whose flags file cannot be written; a refused command line leaves
+// them as they were.
+TEST(CheckBinary, NoPlotOrFlagsOfAnEarlierRunOnDisk) {
+    TemporaryDirectory directory;
+    ASSERT_FALSE(directory.path().empty());
+    const std::string plot = directory.path() + "/drift.svg";
+    const std::string flags = directory.path() + "/flags.txt";
+    const auto earlier = [&] {
+        std::ofstream(plot) << "an earlier plot";
+        std::ofstream(flags) << "earlier flags";
+    };
+    const std::string outputs = "--plot '" + plot + "' --flags '" + flags + "' ";
+    earlier();
+    EXPECT_EQ(runCheck(outputs + Data + "empty-line.dat " + Data + "clean-cal.dat").status, 3);
+    EXPECT_EQ(contentOf(plot), "");
+    EXPECT_EQ(contentOf(flags), "");
+    earlier();
+    EXPECT_EQ(runCheck(outputs + "--bogus examples/results.dat examples/calconc.dat").status, 2);
+    EXPECT_EQ(contentOf(plot), "an earlier plot");
+    EXPECT_EQ(contentOf(flags), "earlier flags");
+    const CheckRun unwritable = runCheck("--plot '" + plot + "' --flags '" + directory.path() +
+                                         "/none/flags.txt' examples/results.dat "
+                                         "examples/calconc.dat");
+    EXPECT_EQ(unwritable.status, 2);
+    EXPECT_EQ(contentOf(plot), "");
+    EXPECT_NE(unwritable.output.find("; " + plot + " is left empty\n"), std::string::npos)
+        << unwritable.output;
+}
+
+// The summary read back by a TSV reader (Python's csv module, TAB-delimited, its default
+// quoting): a header of names without blanks, then a row of nine cells for every data set of the
+// list, named as the list names them, the list read by an absolute name from another folder;
+// the totals are on the standard error. The list of the fixtures names them from its folder.
+TEST(CheckBinary, SummaryReadBackAsTsv) {
+    if (std::system("test -x /usr/bin/python3") != 0) GTEST_SKIP() << "no /usr/bin/python3";
+    TemporaryDirectory directory;
+    ASSERT_FALSE(directory.path().empty());
+    const std::string list = std::string(TORVEL_SOURCE_DIR) + "/" + Data + "data-sets.txt";
+    const std::string reader = directory.path() + "/read.py";
+    std::ofstream(reader) << R"(import csv, re, sys
+rows = list(csv.reader(open(sys.argv[1], newline=""), delimiter="\t"))
+listed = [line.split("\t") for line in open(sys.argv[2]).read().splitlines()
+          if line and not line.startswith("#")]
+header = ["results", "calibration", "grade", "errors", "warnings", "notes", "torvel_status",
+          "status", "codes"]
+assert rows[0] == header, rows[0]
+assert len(rows) == len(listed) + 1, (len(rows), len(listed))
+for row, names in zip(rows[1:], listed):
+    assert len(row) == 9 and row[:2] == names, row
+    assert row[2] in ("none", "note", "warning", "error"), row
+    assert (row[2] == "error") == (row[3] != "0"), row
+    assert all(cell.isdigit() for cell in row[3:8]), row
+    codes = row[8].split(",") if row[8] else []
+    assert len(codes) == len(set(codes)) and all(re.fullmatch("[a-z0-9]+(-[a-z0-9]+)*", c) for c in codes), row
+    assert (row[2] == "none") == (codes == []), row
+    assert row[2] != "error" or row[6] == "1", row
+print("read", len(rows) - 1)
+)";
+    const std::string table = directory.path() + "/summary.tsv";
+    const CheckRun run = runShell("cd '" + directory.path() + "' && \"$TORVEL_CHECK\" --summary '" +
+                                  list + "' >summary.tsv");
+    EXPECT_EQ(run.status, 3);  // some fixtures are errors
+    EXPECT_NE(run.output.find("torvel-check: "), std::string::npos);
+    EXPECT_NE(run.output.find(" data sets, highest grade error; status 3\n"), std::string::npos)
+        << run.output;
+    const CheckRun read = runShell("/usr/bin/python3 '" + reader + "' '" + table + "' '" + list + "'");
+    EXPECT_EQ(read.status, 0) << read.output;
+    EXPECT_EQ(read.output.rfind("read ", 0), 0u) << read.output;
+    // No fixture of the list is missing from where the list names it.
+    EXPECT_EQ(contentOf(table).find("cannot-open"), std::string::npos) << contentOf(table);
+
+    // A list beside its data sets, read from elsewhere by a name with '..'.
+    const std::string season = directory.path() + "/season";
+    ASSERT_EQ(std::system(("mkdir -p '" + season + "/run1'").c_str()), 0);
+    std::ofstream(season + "/run1/results.dat")
+        << contentOf(std::string(TORVEL_SOURCE_DIR) + "/examples/results.dat");
+    std::ofstream(season + "/calconc.dat")
+        << contentOf(std::string(TORVEL_SOURCE_DIR) + "/examples/calconc.dat");
+    std::ofstream(season + "/list.txt") << "run1/results.dat\tcalconc.dat\n"
+                                        << "run1/results.dat\t../season/calconc.dat\n";
+    const CheckRun seasonRun =
+        runShell("cd '" + season + "/run1' && \"$TORVEL_CHECK\" --summary ../../season/list.txt");
+    EXPECT_EQ(seasonRun.status, 0) << seasonRun.output;
+    EXPECT_NE(seasonRun.output.find("run1/results.dat\tcalconc.dat\tnote\t0\t0\t2\t0\t0\t"),
               std::string::npos)
-        << summary.output;
-    EXPECT_NE(summary.output.find("\nhighest grade: warning; status 1\n"), std::string::npos);
+        << seasonRun.output;
+    EXPECT_NE(seasonRun.output.find("run1/results.dat\t../season/calconc.dat\tnote\t0\t0\t2\t0\t0\t"),
+              std::string::npos)
+        << seasonRun.output;
 }
 
 }  // namespace

@@ -34,32 +34,70 @@ constexpr const char* HelpText =
     "  --settings FILE      tolerances from FILE, one NAME=VALUE a line; --set wins\n"
     "  --ignore=CODE,...    leave out the warnings and notes of these codes\n"
     "  --summary LIST       check every data set of LIST (one a line: the results file, a\n"
-    "                       TAB, the calibration file) and write one line for each\n"
+    "                       TAB, the calibration file, named from LIST's folder) and\n"
+    "                       write a TSV table of them, a line for each\n"
     "  --help               show this help and end\n"
     "  --version            show the version and end\n"
     "\n"
     "Exit status: 0 when nothing at or above the threshold was found (by default: only\n"
     "notes), 1 for warnings, 3 when torvel would stop with a run-time error, 2 for a usage\n"
-    "error or a plot or flags file that cannot be written.\n";
+    "error or a plot or flags file that cannot be written. With 3, or when one of them\n"
+    "cannot be written, the plot and the flags file are left empty.\n";
+
+// An output that the options may name.
+struct Output {
+    const std::optional<Text>& name;
+    const char* what;
+    Text (*render)(const CheckReport&);
+};
+
+// Empties an output of an earlier run, since this run gives none (why), and says so.
+void leaveEmpty(Host& host, const Output& output, const std::vector<Text>& inputs,
+                const Text& why, CheckReport& report, Text& errors) {
+    Text problem;
+    const Emptying done = emptyOutputFile(host, *output.name, inputs, problem);
+    Text line = "torvel-check: no " + Text(output.what) + ", " + why;
+    if (done == Emptying::Emptied) line += "; " + *output.name + " is left empty";
+    if (done == Emptying::Input) line += "; " + *output.name + " is left as it is: " + problem;
+    if (done == Emptying::Failed) {
+        line += "; cannot empty " + *output.name + ": " + problem;
+        report.status = CheckUsage;
+    }
+    errors += line + "\n";
+}
 
 // Writes the plot and the flags file that the options ask for, each rendered from the report.
-// A file that cannot be written makes the status CheckUsage.
+// When torvel would stop, or one of them cannot be written (which makes the status CheckUsage),
+// neither stands: each is left empty, so that none of an earlier run stays beside a table that
+// this data set does not give.
 void writeOutputs(Host& host, const CheckOptions& options, CheckReport& report, Text& errors) {
-    const std::vector<Text> inputs = {options.resultsName, options.calibrationName};
-    const auto write = [&](const std::optional<Text>& name, const char* what, auto render) {
-        if (!name) return;
-        if (!report.findings.computed) {
-            errors += noOutputLine(what);
-            return;
-        }
-        if (const FileProblem problem = writeOutputFile(host, *name, render(report), inputs)) {
-            report.status = CheckUsage;
-            errors += "torvel-check: cannot write the " + Text(what) + " " + *name + ": " +
-                      *problem + "\n";
-        }
-    };
-    write(options.plotName, "plot", driftPlot);
-    write(options.flagsName, "flags file", flagsTable);
+    std::vector<Text> inputs = {options.resultsName, options.calibrationName};
+    if (options.settingsName) inputs.push_back(*options.settingsName);
+    const Output outputs[] = {{options.plotName, "plot", driftPlot},
+                              {options.flagsName, "flags file", flagsTable}};
+    Text why = report.findings.computed ? "" : "since torvel would stop with a run-time error";
+    enum class Tried { No, Written, Failed, FailedUnopened } tried[2] = {Tried::No, Tried::No};
+    for (int k = 0; k < 2 && why.empty(); ++k) {
+        const Output& output = outputs[k];
+        if (!output.name) continue;
+        bool opened = false;
+        const FileProblem problem =
+            writeOutputFile(host, *output.name, output.render(report), inputs, &opened);
+        tried[k] = !problem ? Tried::Written : opened ? Tried::Failed : Tried::FailedUnopened;
+        if (!problem) continue;
+        report.status = CheckUsage;
+        errors += "torvel-check: cannot write the " + Text(output.what) + " " + *output.name +
+                  ": " + *problem + "\n";
+        why = "since the " + Text(output.what) + " cannot be written";
+    }
+    if (why.empty()) return;
+    for (int k = 0; k < 2; ++k) {
+        // One that was never opened keeps what it had: the line above said why.
+        if (!outputs[k].name || tried[k] == Tried::FailedUnopened) continue;
+        leaveEmpty(host, outputs[k], inputs,
+                   tried[k] == Tried::Failed ? Text("as it cannot be written") : why, report,
+                   errors);
+    }
 }
 
 // The settings of the options over those of the settings file, or what is wrong with the file.

@@ -165,6 +165,143 @@ TEST(CheckRun, NoPlotOrFlagsWhenTorvelWouldStop) {
     EXPECT_NE(result.output.find("Input past end of file in module TORVEL"), Text::npos);
 }
 
+// A check that gives no table (torvel would stop) or cannot write one of its outputs leaves no
+// plot or flags file of an earlier run: each is left empty, and none is made. An input keeps its
+// bytes, and so does a file that cannot be emptied, which makes the status 2.
+TEST(CheckRun, NoPlotOrFlagsOfAnEarlierRunOutlivesOneThatGivesNone) {
+    const Text old = "old bytes of an earlier run";
+    const Text stops = "CO2\r\n";  // torvel stops reading: Input past end of file
+    struct Case {
+        const char* what;
+        std::vector<Text> arguments;
+        Text results;  // the bytes of r.dat
+        int status;
+        Text plot;   // p.svg after the run: "old", "" or "new" (this run's plot)
+        Text flags;  // f.txt after the run, the same
+        Text errors;
+    };
+    const Text noPlot = "torvel-check: no plot, since torvel would stop with a run-time error";
+    const Text noFlags =
+        "torvel-check: no flags file, since torvel would stop with a run-time error";
+    const Case cases[] = {
+        {"torvel would stop", {"--plot", "p.svg", "--flags", "f.txt", "r.dat", "c.dat"}, stops,
+         CheckError, "", "",
+         noPlot + "; p.svg is left empty\n" + noFlags + "; f.txt is left empty\n"},
+        {"the flags file cannot be written",
+         {"--plot", "p.svg", "--flags", "no/f.txt", "r.dat", "c.dat"}, fixture("clean.dat"),
+         CheckUsage, "", "old",
+         "torvel-check: cannot write the flags file no/f.txt: no such file\n"
+         "torvel-check: no plot, since the flags file cannot be written; p.svg is left empty\n"},
+        {"the flags file fails while it is written", {"--plot", "p.svg", "--flags", "f.txt",
+         "r.dat", "c.dat"}, fixture("clean.dat"), CheckUsage, "", "",
+         "torvel-check: cannot write the flags file f.txt: no space left\n"
+         "torvel-check: no plot, since the flags file cannot be written; p.svg is left empty\n"
+         "torvel-check: no flags file, as it cannot be written; f.txt is left empty\n"},
+        {"the plot is refused", {"--plot", "C.SVG", "--flags", "f.txt", "r.dat", "c.svg"},
+         fixture("clean.dat"), CheckUsage, "old", "",
+         "torvel-check: cannot write the plot C.SVG: torvel would find the input file c.svg "
+         "under that name\ntorvel-check: no flags file, since the plot cannot be written; "
+         "f.txt is left empty\n"},
+        {"an input as the flags file", {"--plot", "p.svg", "--flags", "c.dat", "r.dat", "c.dat"},
+         stops, CheckError, "", "old",
+         noPlot + "; p.svg is left empty\n" + noFlags +
+             "; c.dat is left as it is: it is the input file c.dat\n"},
+        {"the settings file as the flags file",
+         {"--settings", "s.txt", "--flags", "s.txt", "r.dat", "c.dat"}, stops, CheckError, "old",
+         "old", noFlags + "; s.txt is left as it is: it is the input file s.txt\n"},
+        {"a read-only flags file", {"--flags", "ro.txt", "r.dat", "c.dat"}, stops, CheckUsage,
+         "old", "old", noFlags + "; cannot empty ro.txt: permission denied\n"},
+        {"a directory and a device", {"--plot", "d.svg", "--flags", "/dev/null", "r.dat", "c.dat"},
+         stops, CheckError, "old", "old", noPlot + "\n" + noFlags + "\n"},
+        {"both written", {"--plot", "p.svg", "--flags", "f.txt", "r.dat", "c.dat"},
+         fixture("clean.dat"), CheckClean, "new", "new", ""},
+    };
+    for (const Case& c : cases) {
+        MemoryHost host = hostWith({{"r.dat", c.results},
+                                    {"c.dat", fixture("clean-cal.dat")},
+                                    {"c.svg", fixture("clean-cal.dat")},
+                                    {"s.txt", ""},
+                                    {"p.svg", old},
+                                    {"f.txt", old}});
+        host.addFile(Dir + "/ro.txt", old, false);
+        host.addDirectory(Dir + "/d.svg");
+        host.addDevice("/dev/null");
+        host.writeFaults[Dir + "/f.txt"] = HostFault::NoSpace;
+        host.writeFaultAtByte[Dir + "/f.txt"] = 10;
+        if (Text(c.what) == "both written") host.writeFaults.clear();
+        const CheckResult result = runCheck(host, c.arguments);
+        EXPECT_EQ(result.status, c.status) << c.what;
+        EXPECT_EQ(result.errors, c.errors) << c.what;
+        const auto expect = [&](const Text& name, const Text& left, const char* begins) {
+            const Text bytes = host.contentOf(Dir + "/" + name);
+            if (left == "new")
+                EXPECT_EQ(bytes.rfind(begins, 0), 0u) << c.what << ": " << name;
+            else
+                EXPECT_EQ(bytes, left == "old" ? old : "") << c.what << ": " << name;
+        };
+        expect("p.svg", c.plot, "<?xml");
+        expect("f.txt", c.flags, "realtimeTSECS\t");
+        EXPECT_EQ(host.contentOf(Dir + "/r.dat"), c.results) << c.what;
+        for (const char* input : {"/c.dat", "/c.svg"})
+            EXPECT_EQ(host.contentOf(Dir + input), fixture("clean-cal.dat")) << c.what;
+        EXPECT_EQ(host.contentOf(Dir + "/s.txt"), "") << c.what;
+        EXPECT_EQ(host.contentOf(Dir + "/ro.txt"), old) << c.what;
+        EXPECT_FALSE(host.exists(Dir + "/no/f.txt")) << c.what;
+        EXPECT_FALSE(host.exists(Dir + "/C.SVG")) << c.what;
+        EXPECT_EQ(host.openHandles(), 0) << c.what;
+    }
+}
+
+// An input that torvel cannot open by its name, so that names cannot be compared by torvel's
+// rules, is never emptied all the same: not by its own name, not through a link. Nor is a file
+// when an input's file cannot be looked at to tell them apart.
+TEST(CheckRun, AnOutputThatMayBeAnInputIsNeverEmptied) {
+    MemoryHost host = hostWith({{"r.1.dat", fixture("clean.dat")},  // two points: Bad file name
+                                {"c.dat", fixture("clean-cal.dat")},
+                                {"f.txt", "old"}});
+    host.addLink(Dir + "/l.txt", Dir + "/r.1.dat");
+    for (const Text& flags : {Text("r.1.dat"), Text("l.txt")}) {
+        const CheckResult result = runCheck(host, {"--flags", flags, "r.1.dat", "c.dat"});
+        EXPECT_EQ(result.status, CheckError) << flags;
+        EXPECT_NE(result.errors.find("; " + flags +
+                                     " is left as it is: it is the input file r.1.dat\n"),
+                  Text::npos)
+            << result.errors;
+        EXPECT_EQ(host.contentOf(Dir + "/r.1.dat"), fixture("clean.dat"));
+    }
+    host.pathLimit = 20;  // the input's path, not the flags file's, is too long to look at
+    const CheckResult unsure = runCheck(host, {"--flags", "f.txt", "sub/sub/r.1.dat", "c.dat"});
+    EXPECT_EQ(unsure.status, CheckUsage);
+    EXPECT_NE(unsure.errors.find("; cannot empty f.txt: it cannot be told from the input file "
+                                 "sub/sub/r.1.dat"),
+              Text::npos)
+        << unsure.errors;
+    EXPECT_EQ(host.contentOf(Dir + "/f.txt"), "old");
+}
+
+// A refused command line changes no file, whatever outputs it names: what it names may not be
+// what was meant.
+TEST(CheckRun, ARefusedCommandLineTouchesNoOutput) {
+    const std::vector<Text> refused[] = {
+        {"--plot", "p.svg", "--flags", "f.txt", "--bogus", "r.dat", "c.dat"},
+        {"--plot", "p.svg", "--flags", "f.txt", "r.dat"},
+        {"--plot", "p.svg", "--flags", "P.SVG", "r.dat", "c.dat"},
+        {"--plot", "p.svg", "--flags", "f.txt", "--settings", "none.txt", "r.dat", "c.dat"},
+        {"--plot", "p.svg", "--flags", "f.txt", "--set", "nothing=1", "r.dat", "c.dat"},
+    };
+    for (const auto& arguments : refused) {
+        MemoryHost host = hostWith({{"r.dat", "CO2\r\n"},
+                                    {"c.dat", fixture("clean-cal.dat")},
+                                    {"p.svg", "old plot"},
+                                    {"f.txt", "old flags"}});
+        EXPECT_EQ(runCheck(host, arguments).status, CheckUsage)
+            << testing::PrintToString(arguments);
+        EXPECT_EQ(host.contentOf(Dir + "/p.svg"), "old plot");
+        EXPECT_EQ(host.contentOf(Dir + "/f.txt"), "old flags");
+        EXPECT_TRUE(host.writeSizes.empty());
+    }
+}
+
 // The flags file has the shape of torvel's table: its header, its rows, its time column; the
 // cells of the example say what the report says of them (rows 1 and 2 before the first
 // references, row 3 CO2 computed while CH4's record is its first reference, row 19 CO2 after its
@@ -234,27 +371,59 @@ TEST(CheckRun, ADeviceIsCheckedAsItsFileWouldBe) {
               fromFile.output.substr(fromFile.output.find("Table as torvel")));
 }
 
-// Many data sets at once: a line each, with its grade, its counts and torvel's status, and the
-// status of the highest grade at the end.
+// The cells of a TSV text, as a reader of that format takes them: a line a row, split at every
+// TAB, with no quoting; a last line without its line end is a row too.
+std::vector<std::vector<Text>> tsvRows(const Text& text) {
+    std::vector<std::vector<Text>> rows;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find('\n', at);
+        if (end == Text::npos) end = text.size();
+        std::vector<Text> cells(1);
+        for (std::size_t k = at; k < end; ++k)
+            if (text[k] == '\t')
+                cells.emplace_back();
+            else
+                cells.back() += text[k];
+        rows.push_back(cells);
+        at = end + 1;
+    }
+    return rows;
+}
+
+// Many data sets at once: pure TSV, a header of names without blanks and a row for each data
+// set, with its grade, counts, torvel's status, its own status and the codes of its findings,
+// each once; the totals go to the standard error. The codes by hand: clean.dat has CO2 and CH4,
+// which clean-cal.dat both names; outside-refs.dat has a CO2 sample before the first reference,
+// one after the last and, so, two references of a channel; cal-unmatched.dat names METHANE,
+// not CH4; cal-three.dat names two channels that the run lacks, one code for both.
 TEST(CheckRun, SummaryOfAList) {
     MemoryHost host = exampleHost();
+    host.addFile(Dir + "/cal-three.dat", "CO2 400.12\r\nCH4 1.9021\r\nN2O 0.33\r\nSF6 0.01\r\n");
     host.addFile(Dir + "/season.txt",
                  "# a season\r\n"
                  "results.dat\tcalconc.dat\r\n"
                  "\r\n"
                  "outside.dat\tcalconc.dat\n"
                  "results.dat\tunmatched.dat\n"
-                 "missing.dat\tcalconc.dat\n");
+                 "missing.dat\tcalconc.dat\n"
+                 "results.dat\tcal-three.dat\n");
     const CheckResult result = runCheck(host, {"--summary", "season.txt"});
-    EXPECT_EQ(result.errors, "");
-    EXPECT_EQ(result.output,
-              "results\tcalibration\tgrade\terrors\twarnings\tnotes\ttorvel status\n"
-              "results.dat\tcalconc.dat\tnone\t0\t0\t0\t0\n"
-              "outside.dat\tcalconc.dat\tnote\t0\t0\t3\t0\n"
-              "results.dat\tunmatched.dat\twarning\t0\t1\t1\t0\n"
-              "missing.dat\tcalconc.dat\terror\t1\t0\t0\t1\n"
-              "highest grade: error; status 3\n");
+    EXPECT_EQ(result.errors, "torvel-check: 5 data sets, highest grade error; status 3\n");
     EXPECT_EQ(result.status, CheckError);
+    const std::vector<std::vector<Text>> expected = {
+        {"results", "calibration", "grade", "errors", "warnings", "notes", "torvel_status",
+         "status", "codes"},
+        {"results.dat", "calconc.dat", "none", "0", "0", "0", "0", "0", ""},
+        {"outside.dat", "calconc.dat", "note", "0", "0", "3", "0", "0",
+         "before-first-reference,two-references,after-last-reference"},
+        {"results.dat", "unmatched.dat", "warning", "0", "1", "1", "0", "1",
+         "uncalibrated-channel,unmatched-entry"},
+        {"missing.dat", "calconc.dat", "error", "1", "0", "0", "1", "3", "cannot-open"},
+        {"results.dat", "cal-three.dat", "note", "0", "0", "2", "0", "0", "unmatched-entry"},
+    };
+    EXPECT_EQ(tsvRows(result.output), expected);
+    EXPECT_EQ(result.output.back(), '\n');
 
     host.addFile(Dir + "/fine.txt", "results.dat\tcalconc.dat\noutside.dat\tcalconc.dat\n");
     EXPECT_EQ(runCheck(host, {"--summary=fine.txt"}).status, CheckClean);
@@ -262,6 +431,7 @@ TEST(CheckRun, SummaryOfAList) {
     const CheckResult json = runCheck(host, {"--summary=fine.txt", "--format=json"});
     EXPECT_NE(json.output.find("\n  \"grade\": \"note\",\n  \"status\": 0\n}\n"), Text::npos)
         << json.output;
+    EXPECT_EQ(json.errors, "");
 
     const std::pair<Text, const char*> bad[] = {
         {"results.dat calconc.dat\n",
@@ -277,9 +447,50 @@ TEST(CheckRun, SummaryOfAList) {
         const CheckResult refused = runCheck(host, {"--summary", "bad.txt"});
         EXPECT_EQ(refused.status, CheckUsage);
         EXPECT_NE(refused.errors.find(text), Text::npos) << refused.errors;
+        EXPECT_EQ(refused.output, "");
     }
     EXPECT_EQ(runCheck(host, {"--summary", "none.txt"}).status, CheckUsage);
     EXPECT_EQ(runCheck(host, {"--summary", "fine.txt", "results.dat"}).status, CheckUsage);
+}
+
+// A list names its data sets from its own folder, wherever it is read from; an absolute name
+// stays absolute, and a name climbs out of the folder with '..'. A name that torvel would not
+// take stands in its cell as the report shows it, with a double quote that a CSV reader would
+// take for quoting as \x22.
+TEST(CheckRun, SummaryNamesFromTheListsFolder) {
+    MemoryHost host = exampleHost();
+    // The same names in the working directory give other grades, so a name taken from there
+    // would show.
+    host.addFile(Dir + "/a/results.dat", fixture("clean-cal.dat"));
+    host.addFile(Dir + "/season/a/results.dat", fixture("clean.dat"));
+    host.addFile(Dir + "/season/calconc.dat", fixture("clean-cal.dat"));
+    host.addFile(Dir + "/season/list.txt",
+                 "a/results.dat\tcalconc.dat\n"
+                 "a/results.dat\t../unmatched.dat\n"
+                 "/home/user/outside.dat\tcalconc.dat\n"
+                 "\"a.dat\tcalconc.dat\n");
+    const std::vector<std::vector<Text>> expected = {
+        {"a/results.dat", "calconc.dat", "none"},
+        {"a/results.dat", "../unmatched.dat", "warning"},
+        {"/home/user/outside.dat", "calconc.dat", "note"},
+        {"\\x22a.dat", "calconc.dat", "error"},
+    };
+    // (The list by an absolute name, or one with '..', is tried on disk: the memory host does
+    // not apply the '..' of an absolute path.)
+    const std::pair<Text, Text> fromWhere[] = {
+        {Dir, "season/list.txt"}, {"/", "home/user/season/list.txt"}, {"/home", "user/season/list.txt"}};
+    for (const auto& [working, list] : fromWhere) {
+        host.workingDirectoryPath = working;
+        const CheckResult result = runCheck(host, {"--summary", list});
+        const auto rows = tsvRows(result.output);
+        ASSERT_EQ(rows.size(), expected.size() + 1) << result.output;
+        for (std::size_t k = 0; k < expected.size(); ++k) {
+            ASSERT_EQ(rows[k + 1].size(), 9u);
+            EXPECT_EQ(std::vector<Text>(rows[k + 1].begin(), rows[k + 1].begin() + 3),
+                      expected[k])
+                << working;
+        }
+    }
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ if [ "${1:-}" = "--data-sets" ]; then
     mkdir -p "$3"
     out=$(cd "$3" && pwd)
     script=$(cd "$(dirname "$0")" && pwd)/$(basename "$0")
-    cd "$(dirname "$0")/../.."
+    cd "$(dirname "$0")/testdata"  # the list names its data sets from its own folder
     svgs=""
     while IFS=$(printf '\t') read -r results calibration; do
         case "$results" in '#'* | '') continue ;; esac
@@ -23,7 +23,7 @@ if [ "${1:-}" = "--data-sets" ]; then
             [ -e "$out/$name.svg" ]; then
             svgs="$svgs $out/$name.svg"
         fi
-    done < src/check/testdata/data-sets.txt
+    done < data-sets.txt
     # shellcheck disable=SC2086
     exec "$script" $svgs
 fi

@@ -58,7 +58,9 @@ def main(check, source):
     listed = [line for line in open(data_sets, encoding="utf-8").read().splitlines()
               if line and not line.startswith("#")]
     for line in listed:
-        results, calibration = line.split("\t")
+        # Named from the list's folder, as --summary takes them; run here from the source tree.
+        results, calibration = (os.path.normpath(os.path.join("src", "check", "testdata", name))
+                                for name in line.split("\t"))
         document, status = run(check, [results, calibration], source)
         check_document(line, document, status)
         seen.update(f["code"] for f in document["findings"])
