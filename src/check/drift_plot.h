@@ -22,4 +22,7 @@ Text driftPlot(const CheckReport& report);
 // characters of the same code, or with highBytes false stay as they are (a text in UTF-8).
 Text xmlText(const Text& text, bool highBytes = true);
 
+// Appends value with one decimal, the bytes of printf's "%.1f" (a coordinate of the plot).
+void appendTenths(Text& out, double value);
+
 }  // namespace torvel
