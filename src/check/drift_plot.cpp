@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string_view>
 
@@ -24,6 +25,8 @@ constexpr double PanelTitle = 24;
 constexpr double PanelHeight = 200;
 constexpr double ConditionsBand = 52;  // each of pressure and temperature, at one channel
 constexpr double StripHeight = 84;
+// The most records whose pressure and temperature get a mark each, about one per 2 pixels.
+constexpr std::size_t MarkedConditions = 400;
 constexpr double PanelGap = 18;
 constexpr double Bottom = 62;
 constexpr double DataTop = 12;     // room above the highest point
@@ -69,6 +72,71 @@ constexpr const char* PressureColour = "#4d7a1f";
 constexpr const char* TemperatureColour = "#8a3b93";
 constexpr const char* LeftOutColour = "#2b7a78";
 constexpr const char* ToleranceColour = "#dcefee";
+
+// Writes value with one decimal at to, as printf's "%.1f" does, and returns its length; at most
+// TenthsRoom bytes. Beyond 2^63 tenths, and infinities and NaNs, it returns 0: the library's.
+constexpr std::size_t TenthsRoom = 24;
+std::size_t writeTenths(char* to, double value) {
+    // value = significand * 2^exponent, taken apart exactly.
+    const auto bits = bitCast<std::uint64_t>(value);
+    const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+    std::uint64_t significand = bits & ((std::uint64_t{1} << 52) - 1);
+    int exponent = biased - 1075;
+    if (biased != 0)
+        significand |= std::uint64_t{1} << 52;
+    else
+        exponent = -1074;
+    if (biased == 0x7FF || exponent > 6) return 0;
+    // The tenths, rounded to nearest with ties to even as printf rounds them.
+    std::uint64_t tenths = 0;
+    if (exponent >= 0) {
+        tenths = (significand * 10) << exponent;
+    } else if (exponent > -64) {
+        const std::uint64_t scaled = significand * 10;  // below 2^57
+        const int shift = -exponent;
+        tenths = scaled >> shift;
+        const std::uint64_t rest = scaled & ((std::uint64_t{1} << shift) - 1);
+        const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+        if (rest > half || (rest == half && (tenths & 1) != 0)) ++tenths;
+    }  // else below a twentieth: 0
+    static constexpr char pairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    std::uint64_t whole = tenths / 10;
+    const auto last = static_cast<char>('0' + (tenths - whole * 10));
+    // Written from the last digit back, into as many places as the number takes.
+    std::size_t size = (bits >> 63) + 3;
+    if (whole >= 10) ++size;
+    if (whole >= 100) ++size;
+    if (whole >= 1000) ++size;
+    for (std::uint64_t w = whole / 1000; w >= 10; w /= 10) ++size;
+    char* p = to + size;
+    *--p = last;
+    *--p = '.';
+    // Most coordinates are below 10000: two pairs of digits in 32 bits.
+    while (whole >= 10000) {
+        const std::uint64_t rest = whole % 100;
+        whole /= 100;
+        p -= 2;
+        std::memcpy(p, pairs + 2 * rest, 2);
+    }
+    auto small = static_cast<std::uint32_t>(whole);
+    if (small >= 100) {
+        const std::uint32_t rest = small % 100;
+        small /= 100;
+        p -= 2;
+        std::memcpy(p, pairs + 2 * rest, 2);
+    }
+    if (small >= 10) {
+        p -= 2;
+        std::memcpy(p, pairs + 2 * small, 2);
+    } else {
+        *--p = static_cast<char>('0' + small);
+    }
+    if ((bits >> 63) != 0) *--p = '-';
+    return size;
+}
 
 Text number(double value) {
     Text out;
@@ -195,76 +263,88 @@ Text textElement(double x, double y, const Text& content, const Text& attributes
     return out;
 }
 
-// The shapes, appended to the picture as they are made: a large data set has thousands.
+// An element put together in a buffer and appended whole: a large data set's plot has
+// thousands of them, so each is appended once rather than piece by piece.
+class ElementText {
+public:
+    explicit ElementText(Text& out) : out_(out) {}
+    // A literal, copied by its known length.
+    template <std::size_t N>
+    ElementText& operator<<(const char (&text)[N]) {
+        if (size_ + N - 1 > sizeof buffer_) flush();
+        std::memcpy(buffer_ + size_, text, N - 1);
+        size_ += N - 1;
+        return *this;
+    }
+    ElementText& operator<<(std::string_view text) {
+        if (size_ + text.size() > sizeof buffer_) {
+            flush();
+            if (text.size() > sizeof buffer_) {
+                out_.append(text);
+                return *this;
+            }
+        }
+        std::memcpy(buffer_ + size_, text.data(), text.size());
+        size_ += text.size();
+        return *this;
+    }
+    ElementText& operator<<(double value) {
+        if (size_ + TenthsRoom > sizeof buffer_) flush();
+        const std::size_t size = writeTenths(buffer_ + size_, value);
+        if (size == 0) {
+            flush();
+            appendTenths(out_, value);
+        }
+        size_ += size;
+        return *this;
+    }
+    // Must end every element: what is still in the buffer goes to the picture.
+    void flush() {
+        out_.append(buffer_, size_);
+        size_ = 0;
+    }
+
+private:
+    Text& out_;
+    char buffer_[256];
+    std::size_t size_ = 0;
+};
+
+// The shapes, appended to the picture as they are made.
 void appendDiamond(Text& out, double x, double y, double r, std::string_view attributes) {
-    out += "<path ";
-    out += attributes;
-    out += " d=\"M";
-    appendTenths(out, x);
-    out += ' ';
-    appendTenths(out, y - r);
-    out += 'L';
-    appendTenths(out, x + r);
-    out += ' ';
-    appendTenths(out, y);
-    out += 'L';
-    appendTenths(out, x);
-    out += ' ';
-    appendTenths(out, y + r);
-    out += 'L';
-    appendTenths(out, x - r);
-    out += ' ';
-    appendTenths(out, y);
-    out += "Z\"/>";
+    ElementText e(out);
+    e << "<path " << attributes << " d=\"M" << x << " " << y - r << "L" << x + r << " " << y << "L"
+      << x << " " << y + r << "L" << x - r << " " << y << "Z\"/>";
+    e.flush();
 }
 
 void appendCircle(Text& out, double x, double y, double r, std::string_view attributes) {
-    out += "<circle ";
-    out += attributes;
-    out += " cx=\"";
-    appendTenths(out, x);
-    out += "\" cy=\"";
-    appendTenths(out, y);
-    out += "\" r=\"";
-    appendTenths(out, r);
-    out += "\"/>";
+    ElementText e(out);
+    e << "<circle " << attributes << " cx=\"" << x << "\" cy=\"" << y << "\" r=\"" << r << "\"/>";
+    e.flush();
 }
 
 void appendLine(Text& out, double x1, double y1, double x2, double y2,
                 std::string_view attributes) {
-    out += "<line x1=\"";
-    appendTenths(out, x1);
-    out += "\" y1=\"";
-    appendTenths(out, y1);
-    out += "\" x2=\"";
-    appendTenths(out, x2);
-    out += "\" y2=\"";
-    appendTenths(out, y2);
-    out += "\" ";
-    out += attributes;
-    out += "/>";
+    ElementText e(out);
+    e << "<line x1=\"" << x1 << "\" y1=\"" << y1 << "\" x2=\"" << x2 << "\" y2=\"" << y2 << "\" "
+      << attributes << "/>";
+    e.flush();
 }
 
 void appendRect(Text& out, double x, double y, double w, double h, std::string_view attributes) {
-    out += "<rect x=\"";
-    appendTenths(out, x);
-    out += "\" y=\"";
-    appendTenths(out, y);
-    out += "\" width=\"";
-    appendTenths(out, w);
-    out += "\" height=\"";
-    appendTenths(out, h);
-    out += "\" ";
-    out += attributes;
-    out += "/>";
+    ElementText e(out);
+    e << "<rect x=\"" << x << "\" y=\"" << y << "\" width=\"" << w << "\" height=\"" << h << "\" "
+      << attributes << "/>";
+    e.flush();
 }
 
 // A point of a polyline's points: "x,y", after a blank unless it is the first.
 void appendPoint(Text& out, double x, double y) {
-    if (!out.empty()) out += ' ';
-    appendTenths(out, x);
-    out += ',';
-    appendTenths(out, y);
+    ElementText e(out);
+    if (!out.empty()) e << " ";
+    e << x << "," << y;
+    e.flush();
 }
 
 Text diamond(double x, double y, double r, const Text& attributes) {
@@ -307,46 +387,15 @@ Text shortDifference(double value) {
 }  // namespace
 
 void appendTenths(Text& out, double value) {
-    // value = significand * 2^exponent, taken apart exactly.
-    const auto bits = bitCast<std::uint64_t>(value);
-    const int biased = static_cast<int>((bits >> 52) & 0x7FF);
-    std::uint64_t significand = bits & ((std::uint64_t{1} << 52) - 1);
-    int exponent = biased - 1075;
-    if (biased != 0)
-        significand |= std::uint64_t{1} << 52;
-    else
-        exponent = -1074;
-    // Beyond 2^63 tenths, and infinities and NaNs, take the library's long way.
-    if (biased == 0x7FF || exponent > 6) {
-        char buffer[400];
-        std::snprintf(buffer, sizeof buffer, "%.1f", value);
-        out += buffer;
+    char buffer[TenthsRoom];
+    const std::size_t size = writeTenths(buffer, value);
+    if (size > 0) {
+        out.append(buffer, size);
         return;
     }
-    // The tenths, rounded to nearest with ties to even as printf rounds them.
-    std::uint64_t tenths = 0;
-    if (exponent >= 0) {
-        tenths = (significand * 10) << exponent;
-    } else if (exponent > -64) {
-        const std::uint64_t scaled = significand * 10;  // below 2^57
-        const int shift = -exponent;
-        tenths = scaled >> shift;
-        const std::uint64_t rest = scaled & ((std::uint64_t{1} << shift) - 1);
-        const std::uint64_t half = std::uint64_t{1} << (shift - 1);
-        if (rest > half || (rest == half && (tenths & 1) != 0)) ++tenths;
-    }  // else below a twentieth: 0
-    char buffer[24];
-    char* end = buffer + sizeof buffer;
-    char* p = end;
-    *--p = static_cast<char>('0' + tenths % 10);
-    *--p = '.';
-    std::uint64_t whole = tenths / 10;
-    do {
-        *--p = static_cast<char>('0' + whole % 10);
-        whole /= 10;
-    } while (whole != 0);
-    if ((bits >> 63) != 0) *--p = '-';
-    out.append(p, end);
+    char wide[400];
+    std::snprintf(wide, sizeof wide, "%.1f", value);
+    out += wide;
 }
 
 Text xmlText(const Text& text, bool highBytes) {
@@ -414,22 +463,35 @@ public:
     }
 
     Text write() {
+        // The picture is written once into room reserved for all of it, and its opening tag,
+        // which needs the height, replaces a stand-in of the same room at the end: a large data
+        // set's plot is then never copied, and its memory touched only once.
+        std::size_t records = 0;
+        for (const ChannelSummary& s : findings_.channels)
+            records += static_cast<std::size_t>(s.records);
+        svg_.reserve(32768 + 512 * records);
+        const std::size_t opening = opened(99999).size();
+        svg_.assign(opening, ' ');
         header();
         for (const ChannelSummary& s : findings_.channels) channelPanel(s);
         conditionsPanel();
         leaveOneOutPanel();
         timeAxis(y_ - PanelGap);
-        const double height = y_ - PanelGap + Bottom;
+        svg_.replace(0, opening, opened(y_ - PanelGap + Bottom));
+        svg_ += "</svg>\n";
+        return std::move(svg_);
+    }
+
+private:
+    static Text opened(double height) {
         return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
                number(Width) + "\" height=\"" + number(height) + "\" viewBox=\"0 0 " +
                number(Width) + " " + number(height) +
                "\" font-family=\"DejaVu Sans, Helvetica, Arial, sans-serif\" font-size=\"11\">\n"
-               "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n" +
-               svg_ + "</svg>\n";
+               "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
     }
 
-private:
     void line(const Text& element) {
         svg_ += element;
         svg_ += '\n';
@@ -463,19 +525,18 @@ private:
                          "fill=\"#555\""));
         if (swapped()) {
             y += 19;
-            line(textElement(Left, y,
-                             "The files look swapped: the first holds no results record, the "
-                             "second holds records; name the realtime results file first",
-                             "class=\"swapped\" font-weight=\"bold\" fill=\"" +
-                                 Text(FlagColour) + "\""));
+            line(textElement(
+                Left, y,
+                "The files look swapped: the first holds no results record, the "
+                "second holds records; name the realtime results file first",
+                "class=\"swapped\" font-weight=\"bold\" fill=\"" + Text(FlagColour) + "\""));
         }
         legend(y + 24);
     }
 
     bool swapped() const {
-        return std::any_of(findings_.list.begin(), findings_.list.end(), [](const Finding& f) {
-            return Text(f.code) == "files-swapped";
-        });
+        return std::any_of(findings_.list.begin(), findings_.list.end(),
+                           [](const Finding& f) { return Text(f.code) == "files-swapped"; });
     }
 
     // Whether the time grid draws a midnight.
@@ -607,8 +668,8 @@ private:
         const double nameWidth = boldWidth(name, nameSize);
         const std::size_t room = charsIn(Left + PlotWidth - x - nameWidth - 12);
         const Text cut = subtitle.size() <= room ? subtitle
-                         : room > 3            ? subtitle.substr(0, room - 3) + "..."
-                                               : Text();
+                         : room > 3              ? subtitle.substr(0, room - 3) + "..."
+                                                 : Text();
         Text out = "<text x=\"";
         appendTenths(out, x);
         out += "\" y=\"";
@@ -815,8 +876,8 @@ private:
              "\" stroke=\"#ffffff\" stroke-width=\"0.8\">");
         for (int j = 0; j < p.s.records; ++j)
             if (p.standingOf(j) == Standing::Reference) {
-                appendDiamond(svg_, xOfRecord(p.s.channel, j),
-                              p.yOf(p.sTicks, p.record(j).signal), 4.8, "class=\"reference\"");
+                appendDiamond(svg_, xOfRecord(p.s.channel, j), p.yOf(p.sTicks, p.record(j).signal),
+                              4.8, "class=\"reference\"");
                 svg_ += '\n';
             }
         line("</g>");
@@ -885,10 +946,9 @@ private:
             std::vector<const Measurement*> records;
             for (const Measurement& m : data_.records(s.channel)) records.push_back(&m);
             if (records.empty()) continue;
-            std::stable_sort(records.begin(), records.end(),
-                             [](const Measurement* a, const Measurement* b) {
-                                 return a->timeSec < b->timeSec;
-                             });
+            std::stable_sort(
+                records.begin(), records.end(),
+                [](const Measurement* a, const Measurement* b) { return a->timeSec < b->timeSec; });
             std::vector<ConditionsPoint>& points = channels.emplace_back();
             for (const Measurement* m : records) {
                 const float celsius = m->temperatureK - KelvinOffset;
@@ -907,8 +967,8 @@ private:
         for (std::size_t k = 0; k < ticks.values.size(); k += 2) few.push_back(ticks.values[k]);
         valueAxis({ticks.low, ticks.high, ticks.step * 2, few}, top, bottom, left, colour,
                   [&](double v) {
-                      return bottom - 6 - (v - ticks.low) / (ticks.high - ticks.low) *
-                                              (bottom - top - 12);
+                      return bottom - 6 -
+                             (v - ticks.low) / (ticks.high - ticks.low) * (bottom - top - 12);
                   });
     }
 
@@ -921,27 +981,34 @@ private:
             const double v = pressure ? p.pressure : p.celsius;
             return bottom - 6 - (v - ticks.low) / (ticks.high - ticks.low) * (bottom - top - 12);
         };
-        std::size_t count = 0;
-        for (const auto& points : channels) count += points.size();
-        // Many records get smaller marks, so that the lines between them stay in sight.
-        const double size = count > 400 ? 0.6 : 1;
+        const Text name = pressure ? "pressure" : "temperature";
         for (const auto& points : channels) {
-            Text joined;
-            for (const ConditionsPoint& p : points) appendPoint(joined, p.x, yOf(p));
-            line("<polyline points=\"" + joined + "\" fill=\"none\" stroke=\"" + colour +
+            svg_ += "<polyline class=\"" + name + "-line\" points=\"";
+            for (std::size_t k = 0; k < points.size(); ++k) {
+                ElementText e(svg_);
+                if (k > 0) e << " ";
+                e << points[k].x << "," << yOf(points[k]);
+                e.flush();
+            }
+            line("\" fill=\"none\" stroke=\"" + Text(colour) +
                  "\" stroke-width=\"0.8\" stroke-opacity=\"0.6\"/>");
         }
-        const Text attributes = Text("class=\"") + (pressure ? "pressure" : "temperature") +
-                                "\" fill=\"" + colour + "\"";
+        // Marks only where they have room: more would merge into a band that hides the lines.
+        std::size_t count = 0;
+        for (const auto& points : channels) count += points.size();
+        if (count > MarkedConditions) return;
+        // The marks share their colour through their group, for a smaller file.
+        line(Text("<g fill=\"") + colour + "\">");
+        const Text attributes = "class=\"" + name + "\"";
         for (const auto& points : channels)
             for (const ConditionsPoint& p : points) {
                 if (pressure)
-                    appendRect(svg_, p.x - 1.8 * size, yOf(p) - 1.8 * size, 3.6 * size,
-                               3.6 * size, attributes);
+                    appendRect(svg_, p.x - 1.8, yOf(p) - 1.8, 3.6, 3.6, attributes);
                 else
-                    appendCircle(svg_, p.x, yOf(p), 1.9 * size, attributes);
+                    appendCircle(svg_, p.x, yOf(p), 1.9, attributes);
                 svg_ += '\n';
             }
+        line("</g>");
     }
 
     // Pressure and temperature of every record of the named channels: pressure in the upper
@@ -1052,8 +1119,8 @@ private:
         summary += "; tolerance \xB1" + differenceText(tolerance).substr(1) + " (leave_one_out " +
                    settingText(settings_.leave_one_out) + " of " +
                    formatSingle(s.referenceConcentration) + ")";
-        titleLine(Left + 6, top + 13, fitted(name, 30), "font-weight=\"bold\" fill=\"#333\"",
-                  11, summary, "fill=\"#555\"");
+        titleLine(Left + 6, top + 13, fitted(name, 30), "font-weight=\"bold\" fill=\"#333\"", 11,
+                  summary, "fill=\"#555\"");
         const Text within = "class=\"left-out\" data-channel=\"" + xmlText(name) +
                             "\" fill=\"none\" stroke=\"" + colour + "\" stroke-width=\"1.4\"";
         const Text beyond = "class=\"left-out beyond\" data-channel=\"" + xmlText(name) +
