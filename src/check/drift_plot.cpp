@@ -1121,18 +1121,21 @@ private:
                    formatSingle(s.referenceConcentration) + ")";
         titleLine(Left + 6, top + 13, fitted(name, 30), "font-weight=\"bold\" fill=\"#333\"", 11,
                   summary, "fill=\"#555\"");
-        const Text within = "class=\"left-out\" data-channel=\"" + xmlText(name) +
-                            "\" fill=\"none\" stroke=\"" + colour + "\" stroke-width=\"1.4\"";
-        const Text beyond = "class=\"left-out beyond\" data-channel=\"" + xmlText(name) +
-                            "\" fill=\"none\" stroke=\"" + FlagColour + "\" stroke-width=\"1.6\"";
+        // The diamonds share the channel and the stroke through their group.
+        line("<g data-channel=\"" + xmlText(name) + "\" fill=\"none\" stroke=\"" + colour +
+             "\" stroke-width=\"1.4\">");
+        const Text beyond =
+            "class=\"left-out beyond\" stroke=\"" + Text(FlagColour) + "\" stroke-width=\"1.6\"";
         for (const LeftOut& left : s.leftOut) {
             if (!left.computed) continue;
             // As reference-off judges: beyond when its size exceeds the tolerance.
             appendDiamond(svg_, xOfRecord(s.channel, left.index),
                           middle - left.difference / scale * reach, 4.2,
-                          std::fabs(left.difference) > tolerance ? beyond : within);
+                          std::fabs(left.difference) > tolerance ? std::string_view(beyond)
+                                                                 : "class=\"left-out\"");
             svg_ += '\n';
         }
+        line("</g>");
     }
 
     void timeAxis(double y1) {
