@@ -271,6 +271,7 @@ public:
     // A literal, copied by its known length.
     template <std::size_t N>
     ElementText& operator<<(const char (&text)[N]) {
+        static_assert(N <= sizeof buffer_, "a literal longer than the buffer");
         if (size_ + N - 1 > sizeof buffer_) flush();
         std::memcpy(buffer_ + size_, text, N - 1);
         size_ += N - 1;
