@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <functional>
+#include <string_view>
 
+#include "base/portable.h"
 #include "check/check_text.h"
 #include "measurement/results_reader.h"
 #include "textio/number_format.h"
@@ -19,8 +23,10 @@ constexpr double Right = 84;
 constexpr double PlotWidth = Width - Left - Right;
 constexpr double PanelTitle = 24;
 constexpr double PanelHeight = 200;
-constexpr double ConditionsHeight = 96;
-constexpr double StripHeight = 72;
+constexpr double ConditionsBand = 52;  // each of pressure and temperature, at one channel
+constexpr double StripHeight = 84;
+// The most records whose pressure and temperature get a mark each, about one per 2 pixels.
+constexpr std::size_t MarkedConditions = 400;
 constexpr double PanelGap = 18;
 constexpr double Bottom = 62;
 constexpr double DataTop = 12;     // room above the highest point
@@ -29,6 +35,32 @@ constexpr double StripOffset = 9;  // the strip's distance from the panel's bott
 // About the width of a character of the 11-pixel font, a little more than the average so that
 // estimated texts are not longer than they look.
 constexpr double CharWidth = 6.3;
+
+// About how wide a text of the bold title font is at this size, taking for each kind of
+// character the widest of its kind in the widest of the fonts named (DejaVu Sans Bold), so that
+// a subtitle cut by it stays on the page.
+double boldWidth(const Text& text, double size) {
+    double ems = 0;
+    for (char c : text) {
+        if (c == 'W' || c == '@')
+            ems += 1.11;
+        else if (c == 'M' || c == 'm' || c == '%')
+            ems += 1.0;
+        else if (c == 'w')
+            ems += 0.93;
+        else if (c >= 'A' && c <= 'Z')
+            ems += 0.86;
+        else if (c >= 'a' && c <= 'z')
+            ems += 0.72;
+        else if (c >= '0' && c <= '9')
+            ems += 0.70;
+        else if (c == ' ' || c == '\\' || c == '.' || c == ',' || c == '-')
+            ems += 0.46;
+        else
+            ems += 1.11;
+    }
+    return ems * size;
+}
 
 constexpr const char* SampleColour = "#1f5fa8";
 constexpr const char* ReferenceColour = "#c8501e";
@@ -39,11 +71,77 @@ constexpr const char* GridColour = "#e4e4e4";
 constexpr const char* PressureColour = "#4d7a1f";
 constexpr const char* TemperatureColour = "#8a3b93";
 constexpr const char* LeftOutColour = "#2b7a78";
+constexpr const char* ToleranceColour = "#dcefee";
+
+// Writes value with one decimal at to, as printf's "%.1f" does, and returns its length; at most
+// TenthsRoom bytes. Beyond 2^63 tenths, and infinities and NaNs, it returns 0: the library's.
+constexpr std::size_t TenthsRoom = 24;
+std::size_t writeTenths(char* to, double value) {
+    // value = significand * 2^exponent, taken apart exactly.
+    const auto bits = bitCast<std::uint64_t>(value);
+    const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+    std::uint64_t significand = bits & ((std::uint64_t{1} << 52) - 1);
+    int exponent = biased - 1075;
+    if (biased != 0)
+        significand |= std::uint64_t{1} << 52;
+    else
+        exponent = -1074;
+    if (biased == 0x7FF || exponent > 6) return 0;
+    // The tenths, rounded to nearest with ties to even as printf rounds them.
+    std::uint64_t tenths = 0;
+    if (exponent >= 0) {
+        tenths = (significand * 10) << exponent;
+    } else if (exponent > -64) {
+        const std::uint64_t scaled = significand * 10;  // below 2^57
+        const int shift = -exponent;
+        tenths = scaled >> shift;
+        const std::uint64_t rest = scaled & ((std::uint64_t{1} << shift) - 1);
+        const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+        if (rest > half || (rest == half && (tenths & 1) != 0)) ++tenths;
+    }  // else below a twentieth: 0
+    static constexpr char pairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    std::uint64_t whole = tenths / 10;
+    const auto last = static_cast<char>('0' + (tenths - whole * 10));
+    // Written from the last digit back, into as many places as the number takes.
+    std::size_t size = (bits >> 63) + 3;
+    if (whole >= 10) ++size;
+    if (whole >= 100) ++size;
+    if (whole >= 1000) ++size;
+    for (std::uint64_t w = whole / 1000; w >= 10; w /= 10) ++size;
+    char* p = to + size;
+    *--p = last;
+    *--p = '.';
+    // Most coordinates are below 10000: two pairs of digits in 32 bits.
+    while (whole >= 10000) {
+        const std::uint64_t rest = whole % 100;
+        whole /= 100;
+        p -= 2;
+        std::memcpy(p, pairs + 2 * rest, 2);
+    }
+    auto small = static_cast<std::uint32_t>(whole);
+    if (small >= 100) {
+        const std::uint32_t rest = small % 100;
+        small /= 100;
+        p -= 2;
+        std::memcpy(p, pairs + 2 * rest, 2);
+    }
+    if (small >= 10) {
+        p -= 2;
+        std::memcpy(p, pairs + 2 * small, 2);
+    } else {
+        *--p = static_cast<char>('0' + small);
+    }
+    if ((bits >> 63) != 0) *--p = '-';
+    return size;
+}
 
 Text number(double value) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.1f", value);
-    return buffer;
+    Text out;
+    appendTenths(out, value);
+    return out;
 }
 
 // A text cut in its middle to at most max characters, so that both ends of a long file name
@@ -153,29 +251,125 @@ long long dayOf(long long t) {
 }
 
 Text textElement(double x, double y, const Text& content, const Text& attributes) {
-    return "<text x=\"" + number(x) + "\" y=\"" + number(y) + "\" " + attributes + ">" +
-           xmlText(content) + "</text>";
+    Text out = "<text x=\"";
+    appendTenths(out, x);
+    out += "\" y=\"";
+    appendTenths(out, y);
+    out += "\" ";
+    out += attributes;
+    out += '>';
+    out += xmlText(content);
+    out += "</text>";
+    return out;
+}
+
+// An element put together in a buffer and appended whole: a large data set's plot has
+// thousands of them, so each is appended once rather than piece by piece.
+class ElementText {
+public:
+    explicit ElementText(Text& out) : out_(out) {}
+    // A literal, copied by its known length.
+    template <std::size_t N>
+    ElementText& operator<<(const char (&text)[N]) {
+        static_assert(N <= sizeof buffer_, "a literal longer than the buffer");
+        if (size_ + N - 1 > sizeof buffer_) flush();
+        std::memcpy(buffer_ + size_, text, N - 1);
+        size_ += N - 1;
+        return *this;
+    }
+    ElementText& operator<<(std::string_view text) {
+        if (size_ + text.size() > sizeof buffer_) {
+            flush();
+            if (text.size() > sizeof buffer_) {
+                out_.append(text);
+                return *this;
+            }
+        }
+        std::memcpy(buffer_ + size_, text.data(), text.size());
+        size_ += text.size();
+        return *this;
+    }
+    ElementText& operator<<(double value) {
+        if (size_ + TenthsRoom > sizeof buffer_) flush();
+        const std::size_t size = writeTenths(buffer_ + size_, value);
+        if (size == 0) {
+            flush();
+            appendTenths(out_, value);
+        }
+        size_ += size;
+        return *this;
+    }
+    // Must end every element: what is still in the buffer goes to the picture.
+    void flush() {
+        out_.append(buffer_, size_);
+        size_ = 0;
+    }
+
+private:
+    Text& out_;
+    char buffer_[256];
+    std::size_t size_ = 0;
+};
+
+// The shapes, appended to the picture as they are made.
+void appendDiamond(Text& out, double x, double y, double r, std::string_view attributes) {
+    ElementText e(out);
+    e << "<path " << attributes << " d=\"M" << x << " " << y - r << "L" << x + r << " " << y << "L"
+      << x << " " << y + r << "L" << x - r << " " << y << "Z\"/>";
+    e.flush();
+}
+
+void appendCircle(Text& out, double x, double y, double r, std::string_view attributes) {
+    ElementText e(out);
+    e << "<circle " << attributes << " cx=\"" << x << "\" cy=\"" << y << "\" r=\"" << r << "\"/>";
+    e.flush();
+}
+
+void appendLine(Text& out, double x1, double y1, double x2, double y2,
+                std::string_view attributes) {
+    ElementText e(out);
+    e << "<line x1=\"" << x1 << "\" y1=\"" << y1 << "\" x2=\"" << x2 << "\" y2=\"" << y2 << "\" "
+      << attributes << "/>";
+    e.flush();
+}
+
+void appendRect(Text& out, double x, double y, double w, double h, std::string_view attributes) {
+    ElementText e(out);
+    e << "<rect x=\"" << x << "\" y=\"" << y << "\" width=\"" << w << "\" height=\"" << h << "\" "
+      << attributes << "/>";
+    e.flush();
+}
+
+// A point of a polyline's points: "x,y", after a blank unless it is the first.
+void appendPoint(Text& out, double x, double y) {
+    ElementText e(out);
+    if (!out.empty()) e << " ";
+    e << x << "," << y;
+    e.flush();
 }
 
 Text diamond(double x, double y, double r, const Text& attributes) {
-    return "<path " + attributes + " d=\"M" + number(x) + " " + number(y - r) + "L" +
-           number(x + r) + " " + number(y) + "L" + number(x) + " " + number(y + r) + "L" +
-           number(x - r) + " " + number(y) + "Z\"/>";
+    Text out;
+    appendDiamond(out, x, y, r, attributes);
+    return out;
 }
 
 Text circle(double x, double y, double r, const Text& attributes) {
-    return "<circle " + attributes + " cx=\"" + number(x) + "\" cy=\"" + number(y) + "\" r=\"" +
-           number(r) + "\"/>";
+    Text out;
+    appendCircle(out, x, y, r, attributes);
+    return out;
 }
 
 Text lineElement(double x1, double y1, double x2, double y2, const Text& attributes) {
-    return "<line x1=\"" + number(x1) + "\" y1=\"" + number(y1) + "\" x2=\"" + number(x2) +
-           "\" y2=\"" + number(y2) + "\" " + attributes + "/>";
+    Text out;
+    appendLine(out, x1, y1, x2, y2, attributes);
+    return out;
 }
 
 Text rectElement(double x, double y, double w, double h, const Text& attributes) {
-    return "<rect x=\"" + number(x) + "\" y=\"" + number(y) + "\" width=\"" + number(w) +
-           "\" height=\"" + number(h) + "\" " + attributes + "/>";
+    Text out;
+    appendRect(out, x, y, w, h, attributes);
+    return out;
 }
 
 // The QC gate's marks too: a sample that a warning is about is drawn as such.
@@ -193,8 +387,21 @@ Text shortDifference(double value) {
 
 }  // namespace
 
+void appendTenths(Text& out, double value) {
+    char buffer[TenthsRoom];
+    const std::size_t size = writeTenths(buffer, value);
+    if (size > 0) {
+        out.append(buffer, size);
+        return;
+    }
+    char wide[400];
+    std::snprintf(wide, sizeof wide, "%.1f", value);
+    out += wide;
+}
+
 Text xmlText(const Text& text, bool highBytes) {
     Text out;
+    out.reserve(text.size());
     for (char c : text) {
         const auto byte = static_cast<unsigned char>(c);
         switch (c) {
@@ -215,9 +422,11 @@ Text xmlText(const Text& text, bool highBytes) {
                 break;
             default:
                 if (byte >= 0x80 && highBytes) {
-                    char buffer[12];
-                    std::snprintf(buffer, sizeof buffer, "&#x%02X;", byte);
-                    out += buffer;
+                    static constexpr char hex[] = "0123456789ABCDEF";
+                    out += "&#x";
+                    out += hex[byte >> 4];
+                    out += hex[byte & 15];
+                    out += ';';
                 } else if (byte < 0x20 || byte == 0x7F) {
                     out += "&#xFFFD;";
                 } else {
@@ -233,7 +442,8 @@ namespace {
 // Writes the picture from the top down; every panel shares the time axis.
 class PlotWriter {
 public:
-    PlotWriter(const DataSet& data, const Findings& findings) : data_(data), findings_(findings) {
+    PlotWriter(const DataSet& data, const Findings& findings, const CheckSettings& settings)
+        : data_(data), findings_(findings), settings_(settings) {
         Range times;
         for (const ChannelSummary& s : findings.channels) {
             if (s.records == 0) continue;
@@ -254,23 +464,39 @@ public:
     }
 
     Text write() {
+        // The picture is written once into room reserved for all of it, and its opening tag,
+        // which needs the height, replaces a stand-in of the same room at the end: a large data
+        // set's plot is then never copied, and its memory touched only once.
+        std::size_t records = 0;
+        for (const ChannelSummary& s : findings_.channels)
+            records += static_cast<std::size_t>(s.records);
+        svg_.reserve(32768 + 512 * records);
+        const std::size_t opening = opened(99999).size();
+        svg_.assign(opening, ' ');
         header();
         for (const ChannelSummary& s : findings_.channels) channelPanel(s);
         conditionsPanel();
         leaveOneOutPanel();
         timeAxis(y_ - PanelGap);
-        const double height = y_ - PanelGap + Bottom;
+        svg_.replace(0, opening, opened(y_ - PanelGap + Bottom));
+        svg_ += "</svg>\n";
+        return std::move(svg_);
+    }
+
+private:
+    static Text opened(double height) {
         return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
                number(Width) + "\" height=\"" + number(height) + "\" viewBox=\"0 0 " +
                number(Width) + " " + number(height) +
                "\" font-family=\"DejaVu Sans, Helvetica, Arial, sans-serif\" font-size=\"11\">\n"
-               "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n" +
-               svg_ + "</svg>\n";
+               "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
     }
 
-private:
-    void line(const Text& element) { svg_ += element + "\n"; }
+    void line(const Text& element) {
+        svg_ += element;
+        svg_ += '\n';
+    }
     double xOf(double t) const { return Left + (t - tLow_) / (tHigh_ - tLow_) * PlotWidth; }
     double xOfRecord(int channel, int index) const {
         return xOf(data_.records(channel)[static_cast<std::size_t>(index)].timeSec);
@@ -298,7 +524,26 @@ private:
                          "Drift-corrected sample concentrations and reference signals, as torvel "
                          "computes them, per channel; the files give no units",
                          "fill=\"#555\""));
+        if (swapped()) {
+            y += 19;
+            line(textElement(
+                Left, y,
+                "The files look swapped: the first holds no results record, the "
+                "second holds records; name the realtime results file first",
+                "class=\"swapped\" font-weight=\"bold\" fill=\"" + Text(FlagColour) + "\""));
+        }
         legend(y + 24);
+    }
+
+    bool swapped() const {
+        return std::any_of(findings_.list.begin(), findings_.list.end(),
+                           [](const Finding& f) { return Text(f.code) == "files-swapped"; });
+    }
+
+    // Whether the time grid draws a midnight.
+    bool anyMidnight() const {
+        return anyTime_ && std::any_of(xTicks_.values.begin(), xTicks_.values.end(),
+                                       [](long long t) { return t % 86400 == 0; });
     }
 
     struct LegendItem {
@@ -310,7 +555,7 @@ private:
     // Only what the panels show, in rows that break before the page's edge.
     void legend(double top) {
         bool anyMissing = false, anyGap = false, anyFlagged = false, anyMispaired = false,
-             anyBack = false, anyLeftOut = false;
+             anyBack = false, anyLeftOut = false, anyBeyond = false;
         for (const ChannelSummary& s : findings_.channels) {
             anyMissing = anyMissing || s.beforeFirst + s.afterLast > 0;
             anyGap = anyGap || !s.longGaps.empty();
@@ -319,7 +564,12 @@ private:
             for (std::size_t j = 0; j < s.recordMarks.size(); ++j)
                 anyFlagged = anyFlagged || ((s.recordMarks[j] & Flagging) != 0 &&
                                             s.standings[j].standing == Standing::Bracketed);
-            for (const LeftOut& left : s.leftOut) anyLeftOut = anyLeftOut || left.computed;
+            const double tolerance =
+                std::fabs(settings_.leave_one_out * static_cast<double>(s.referenceConcentration));
+            for (const LeftOut& left : s.leftOut) {
+                anyLeftOut = anyLeftOut || left.computed;
+                anyBeyond = anyBeyond || (left.computed && std::fabs(left.difference) > tolerance);
+            }
         }
         std::vector<LegendItem> items = {
             {"sample", 10, "sample concentration (left axis)"},
@@ -331,9 +581,14 @@ private:
         if (anyGap) items.push_back({"gap", 12, "long gap between references"});
         if (anyMispaired) items.push_back({"mispaired", 10, "row pairing another moment"});
         if (anyBack) items.push_back({"back", 10, "time goes back"});
+        if (anyMidnight()) items.push_back({"midnight", 10, "midnight"});
         items.push_back({"pressure", 10, "pressure"});
         items.push_back({"temperature", 10, "temperature"});
-        if (anyLeftOut) items.push_back({"leftout", 10, "reference left out, computed"});
+        if (anyLeftOut) {
+            items.push_back({"leftout", 10, "reference left out, computed"});
+            if (anyBeyond) items.push_back({"beyond", 10, "left out beyond the tolerance"});
+            items.push_back({"tolerance", 12, "leave-one-out tolerance"});
+        }
 
         line("<g class=\"legend\">");
         double x = Left;
@@ -380,6 +635,14 @@ private:
             line(rectElement(x + 2.5, y - 2.5, 5, 5, "fill=\"" + Text(PressureColour) + "\""));
         } else if (kind == "temperature") {
             line(circle(x + 5, y, 2.6, "fill=\"" + Text(TemperatureColour) + "\""));
+        } else if (kind == "midnight") {
+            line(lineElement(x + 5, y - 6, x + 5, y + 6,
+                             "stroke=\"#9a9a9a\" stroke-dasharray=\"4 3\""));
+        } else if (kind == "tolerance") {
+            line(rectElement(x, y - 4, 12, 8, "fill=\"" + Text(ToleranceColour) + "\""));
+        } else if (kind == "beyond") {
+            line(diamond(x + 5, y, 4,
+                         "fill=\"none\" stroke=\"" + Text(FlagColour) + "\" stroke-width=\"1.6\""));
         } else if (kind == "leftout") {
             line(diamond(
                 x + 5, y, 4,
@@ -395,13 +658,27 @@ private:
 
     // A panel's title: the name in bold, then as much of the subtitle as fits.
     void panelTitle(double y, const Text& name, const Text& subtitle) {
-        const Text shown = fitted(name, 40);
-        line(textElement(Left, y, shown, "font-size=\"13\" font-weight=\"bold\" fill=\"#222\""));
-        const double nameWidth = 8.6 * static_cast<double>(shown.size());
-        const std::size_t room = charsIn(PlotWidth - nameWidth - 12);
-        line(textElement(Left + nameWidth + 12, y,
-                         subtitle.size() <= room ? subtitle : subtitle.substr(0, room - 3) + "...",
-                         "fill=\"#666\""));
+        titleLine(Left, y, fitted(name, 40), "font-size=\"13\" font-weight=\"bold\" fill=\"#222\"",
+                  13, subtitle, "fill=\"#666\"");
+    }
+
+    // A bold name and its subtitle as one text, the subtitle laid out after the name however
+    // wide the name's characters are, and cut to what is left of the line.
+    void titleLine(double x, double y, const Text& name, const Text& nameAttributes,
+                   double nameSize, const Text& subtitle, const Text& subtitleAttributes) {
+        const double nameWidth = boldWidth(name, nameSize);
+        const std::size_t room = charsIn(Left + PlotWidth - x - nameWidth - 12);
+        const Text cut = subtitle.size() <= room ? subtitle
+                         : room > 3              ? subtitle.substr(0, room - 3) + "..."
+                                                 : Text();
+        Text out = "<text x=\"";
+        appendTenths(out, x);
+        out += "\" y=\"";
+        appendTenths(out, y);
+        out += "\"><tspan " + nameAttributes + ">" + xmlText(name) + "</tspan>";
+        if (!cut.empty())
+            out += "<tspan dx=\"12\" " + subtitleAttributes + ">" + xmlText(cut) + "</tspan>";
+        line(out + "</text>");
     }
 
     void frame(double y0, double height) {
@@ -569,8 +846,7 @@ private:
         for (int j = 0; j < p.s.records; ++j) {
             if (p.standingOf(j) != Standing::Reference) continue;
             ++references;
-            points += (points.empty() ? "" : " ") + number(xOfRecord(p.s.channel, j)) + "," +
-                      number(p.yOf(p.sTicks, p.record(j).signal));
+            appendPoint(points, xOfRecord(p.s.channel, j), p.yOf(p.sTicks, p.record(j).signal));
         }
         if (references >= 2)
             line("<polyline class=\"reference-line\" points=\"" + points +
@@ -580,16 +856,18 @@ private:
 
     void samplePoints(const ChannelPanel& p) {
         line("<g class=\"samples\">");
+        const Text flagged = "class=\"sample flagged\" fill=\"#ffffff\" stroke=\"" +
+                             Text(FlagColour) + "\" stroke-width=\"1.6\"";
+        const Text plain = "class=\"sample\" fill=\"" + Text(SampleColour) + "\"";
         for (int j = 0; j < p.s.records; ++j) {
             if (p.standingOf(j) != Standing::Bracketed) continue;
             const double x = xOfRecord(p.s.channel, j);
             const double y = p.yOf(p.cTicks, p.record(j).concentration);
             if ((p.s.recordMarks[static_cast<std::size_t>(j)] & Flagging) != 0)
-                line(circle(x, y, 3.2,
-                            "class=\"sample flagged\" fill=\"#ffffff\" stroke=\"" +
-                                Text(FlagColour) + "\" stroke-width=\"1.6\""));
+                appendCircle(svg_, x, y, 3.2, flagged);
             else
-                line(circle(x, y, 2.6, "class=\"sample\" fill=\"" + Text(SampleColour) + "\""));
+                appendCircle(svg_, x, y, 2.6, plain);
+            svg_ += '\n';
         }
         line("</g>");
     }
@@ -598,9 +876,11 @@ private:
         line("<g class=\"references\" fill=\"" + Text(ReferenceColour) +
              "\" stroke=\"#ffffff\" stroke-width=\"0.8\">");
         for (int j = 0; j < p.s.records; ++j)
-            if (p.standingOf(j) == Standing::Reference)
-                line(diamond(xOfRecord(p.s.channel, j), p.yOf(p.sTicks, p.record(j).signal), 4.8,
-                             "class=\"reference\""));
+            if (p.standingOf(j) == Standing::Reference) {
+                appendDiamond(svg_, xOfRecord(p.s.channel, j), p.yOf(p.sTicks, p.record(j).signal),
+                              4.8, "class=\"reference\"");
+                svg_ += '\n';
+            }
         line("</g>");
     }
 
@@ -610,9 +890,11 @@ private:
              "\" stroke-width=\"1.2\">");
         for (int j = 0; j < p.s.records; ++j) {
             const Standing st = p.standingOf(j);
-            if (st == Standing::BeforeFirstReference || st == Standing::AfterLastReference)
-                line(circle(xOfRecord(p.s.channel, j), p.y1 - StripOffset, 2.8,
-                            "class=\"no-concentration\""));
+            if (st == Standing::BeforeFirstReference || st == Standing::AfterLastReference) {
+                appendCircle(svg_, xOfRecord(p.s.channel, j), p.y1 - StripOffset, 2.8,
+                             "class=\"no-concentration\"");
+                svg_ += '\n';
+            }
         }
         line("</g>");
     }
@@ -651,83 +933,124 @@ private:
                              "text-anchor=\"end\" font-style=\"italic\" fill=\"#b01c1c\""));
     }
 
-    // Pressure and temperature of every record of the named channels.
-    void conditionsPanel() {
-        const double y0 = y_ + PanelTitle;
-        const double y1 = y0 + ConditionsHeight;
-        Range pressures, temperatures;
-        struct Point {
-            Int32 t;
-            float pressure;
-            float celsius;
-        };
-        std::vector<Point> points;
-        for (const ChannelSummary& s : findings_.channels)
-            for (const Measurement& m : data_.records(s.channel)) {
-                // Shown in degrees Celsius, as the file gives them.
-                const float celsius = m.temperatureK - KelvinOffset;
-                points.push_back({m.timeSec, m.pressure, celsius});
-                pressures.add(m.pressure);
+    // The records of a channel in time order, as the conditions panel joins them.
+    struct ConditionsPoint {
+        double x;
+        float pressure;
+        float celsius;  // shown in degrees Celsius, as the file gives them
+    };
+
+    std::vector<std::vector<ConditionsPoint>> conditionsPoints(Range& pressures,
+                                                               Range& temperatures) const {
+        std::vector<std::vector<ConditionsPoint>> channels;
+        for (const ChannelSummary& s : findings_.channels) {
+            std::vector<const Measurement*> records;
+            for (const Measurement& m : data_.records(s.channel)) records.push_back(&m);
+            if (records.empty()) continue;
+            std::stable_sort(
+                records.begin(), records.end(),
+                [](const Measurement* a, const Measurement* b) { return a->timeSec < b->timeSec; });
+            std::vector<ConditionsPoint>& points = channels.emplace_back();
+            for (const Measurement* m : records) {
+                const float celsius = m->temperatureK - KelvinOffset;
+                points.push_back({xOf(m->timeSec), m->pressure, celsius});
+                pressures.add(m->pressure);
                 temperatures.add(celsius);
             }
-        std::stable_sort(points.begin(), points.end(),
-                         [](const Point& a, const Point& b) { return a.t < b.t; });
-        const Ticks pTicks = niceTicks(pressures.low, pressures.high, 0.12);
-        const Ticks tTicks = niceTicks(temperatures.low, temperatures.high, 0.12);
-        const double top = y0 + 8, bottom = y1 - 8;
-        const auto yOf = [&](const Ticks& t, double v) {
-            return bottom - (v - t.low) / (t.high - t.low) * (bottom - top);
+        }
+        return channels;
+    }
+
+    // Ticks on one side of a band of the conditions panel, every second one labelled.
+    void conditionsAxis(const Ticks& ticks, double top, double bottom, bool left,
+                        const char* colour) {
+        std::vector<double> few;
+        for (std::size_t k = 0; k < ticks.values.size(); k += 2) few.push_back(ticks.values[k]);
+        valueAxis({ticks.low, ticks.high, ticks.step * 2, few}, top, bottom, left, colour,
+                  [&](double v) {
+                      return bottom - 6 -
+                             (v - ticks.low) / (ticks.high - ticks.low) * (bottom - top - 12);
+                  });
+    }
+
+    // One quantity of every record in its own band: a line through each channel's records, so
+    // that channels never zigzag into one another, and a mark at each record.
+    void conditionsBand(const std::vector<std::vector<ConditionsPoint>>& channels,
+                        const Ticks& ticks, double top, double bottom, bool pressure) {
+        const char* colour = pressure ? PressureColour : TemperatureColour;
+        const auto yOf = [&](const ConditionsPoint& p) {
+            const double v = pressure ? p.pressure : p.celsius;
+            return bottom - 6 - (v - ticks.low) / (ticks.high - ticks.low) * (bottom - top - 12);
         };
+        const Text name = pressure ? "pressure" : "temperature";
+        for (const auto& points : channels) {
+            svg_ += "<polyline class=\"" + name + "-line\" points=\"";
+            for (std::size_t k = 0; k < points.size(); ++k) {
+                ElementText e(svg_);
+                if (k > 0) e << " ";
+                e << points[k].x << "," << yOf(points[k]);
+                e.flush();
+            }
+            line("\" fill=\"none\" stroke=\"" + Text(colour) +
+                 "\" stroke-width=\"0.8\" stroke-opacity=\"0.6\"/>");
+        }
+        // Marks only where they have room: more would merge into a band that hides the lines.
+        std::size_t count = 0;
+        for (const auto& points : channels) count += points.size();
+        if (count > MarkedConditions) return;
+        // The marks share their colour through their group, for a smaller file.
+        line(Text("<g fill=\"") + colour + "\">");
+        const Text attributes = "class=\"" + name + "\"";
+        for (const auto& points : channels)
+            for (const ConditionsPoint& p : points) {
+                if (pressure)
+                    appendRect(svg_, p.x - 1.8, yOf(p) - 1.8, 3.6, 3.6, attributes);
+                else
+                    appendCircle(svg_, p.x, yOf(p), 1.9, attributes);
+                svg_ += '\n';
+            }
+        line("</g>");
+    }
+
+    // Pressure and temperature of every record of the named channels: pressure in the upper
+    // band, temperature in the lower, each taller with more channels.
+    void conditionsPanel() {
+        Range pressures, temperatures;
+        const auto channels = conditionsPoints(pressures, temperatures);
+        const double band =
+            ConditionsBand + 4 * static_cast<double>(std::max<std::size_t>(channels.size(), 1) - 1);
+        const double height = channels.empty() ? 40 : 2 * band;
+        const double y0 = y_ + PanelTitle;
+        const double y1 = y0 + height;
         line("<g class=\"conditions\">");
         panelTitle(y0 - 8, "Pressure and temperature",
                    "of every record, as recorded (temperature in \xB0"
-                   "C)");
-        line(rectElement(Left, y0, PlotWidth, ConditionsHeight, "fill=\"#ffffff\""));
+                   "C), a line per channel");
+        line(rectElement(Left, y0, PlotWidth, height, "fill=\"#ffffff\""));
         timeGrid(y0, y1);
-        const double middle = (y0 + y1) / 2;
-        if (points.empty()) {
-            emptyText(middle, "no record");
+        if (channels.empty()) {
+            emptyText((y0 + y1) / 2 + 4, "no record");
         } else {
-            std::vector<double> few;
-            for (std::size_t k = 0; k < pTicks.values.size(); k += 2)
-                few.push_back(pTicks.values[k]);
-            valueAxis({pTicks.low, pTicks.high, pTicks.step * 2, few}, y0, y1, true, PressureColour,
-                      [&](double v) { return yOf(pTicks, v); });
-            few.clear();
-            for (std::size_t k = 0; k < tTicks.values.size(); k += 2)
-                few.push_back(tTicks.values[k]);
-            valueAxis({tTicks.low, tTicks.high, tTicks.step * 2, few}, y0, y1, false,
-                      TemperatureColour, [&](double v) { return yOf(tTicks, v); });
-            axisLabel(18, middle, -90, PressureColour, "pressure");
-            axisLabel(Width - 14, middle, 90, TemperatureColour,
+            const Ticks pTicks = niceTicks(pressures.low, pressures.high, 0.12);
+            const Ticks tTicks = niceTicks(temperatures.low, temperatures.high, 0.12);
+            const double middle = y0 + band;
+            line(lineElement(Left, middle, Left + PlotWidth, middle, "stroke=\"#bbbbbb\""));
+            conditionsAxis(pTicks, y0, middle, true, PressureColour);
+            conditionsAxis(tTicks, middle, y1, false, TemperatureColour);
+            axisLabel(18, (y0 + middle) / 2, -90, PressureColour, "pressure");
+            axisLabel(Width - 14, (middle + y1) / 2, 90, TemperatureColour,
                       "\xB0"
                       "C");
-            Text pLine, tLine;
-            for (const Point& p : points) {
-                pLine += (pLine.empty() ? "" : " ") + number(xOf(p.t)) + "," +
-                         number(yOf(pTicks, p.pressure));
-                tLine += (tLine.empty() ? "" : " ") + number(xOf(p.t)) + "," +
-                         number(yOf(tTicks, p.celsius));
-            }
-            line("<polyline points=\"" + pLine + "\" fill=\"none\" stroke=\"" + PressureColour +
-                 "\" stroke-width=\"0.7\" stroke-opacity=\"0.5\"/>");
-            line("<polyline points=\"" + tLine + "\" fill=\"none\" stroke=\"" + TemperatureColour +
-                 "\" stroke-width=\"0.7\" stroke-opacity=\"0.5\"/>");
-            for (const Point& p : points) {
-                const double x = xOf(p.t);
-                line(rectElement(x - 1.8, yOf(pTicks, p.pressure) - 1.8, 3.6, 3.6,
-                                 "class=\"pressure\" fill=\"" + Text(PressureColour) + "\""));
-                line(circle(x, yOf(tTicks, p.celsius), 1.9,
-                            "class=\"temperature\" fill=\"" + Text(TemperatureColour) + "\""));
-            }
+            conditionsBand(channels, pTicks, y0, middle, true);
+            conditionsBand(channels, tTicks, middle, y1, false);
         }
-        frame(y0, ConditionsHeight);
+        frame(y0, height);
         line("</g>");
         y_ = y1 + PanelGap;
     }
 
     // A strip per channel with inner references: each computed from its neighbours, less the
-    // reference concentration.
+    // reference concentration, against the band of the tolerance that reference-off judges by.
     void leaveOneOutPanel() {
         std::vector<const ChannelSummary*> shown;
         for (const ChannelSummary& s : findings_.channels)
@@ -742,48 +1065,78 @@ private:
         timeGrid(y0, y0 + height);
         if (shown.empty())
             emptyText(y0 + 24, "no channel has three references and a calibration entry");
-        for (std::size_t k = 0; k < shown.size(); ++k) {
-            const ChannelSummary& s = *shown[k];
-            const double top = y0 + StripHeight * static_cast<double>(k);
-            // A row for the strip's title, then the points about the zero line.
-            const double middle = top + 18 + (StripHeight - 18) / 2;
-            const double reach = (StripHeight - 18) / 2 - 7;
-            double largest =
-                std::fabs(s.leftOut[static_cast<std::size_t>(s.largestLeftOut)].difference);
-            if (largest == 0) largest = 1;
-            if (k > 0) line(lineElement(Left, top, Left + PlotWidth, top, "stroke=\"#bbbbbb\""));
-            line(lineElement(Left, middle, Left + PlotWidth, middle,
-                             "stroke=\"#999999\" stroke-dasharray=\"4 3\""));
-            for (int sign : {1, -1}) {
-                const double y = middle - sign * reach;
-                line(lineElement(Left - 4, y, Left, y, "stroke=\"" + Text(LeftOutColour) + "\""));
-                line(textElement(Left - 7, y + 3.5, shortDifference(sign * largest),
-                                 "text-anchor=\"end\" fill=\"" + Text(LeftOutColour) + "\""));
-            }
-            line(textElement(Left - 7, middle + 3.5, "0",
-                             "text-anchor=\"end\" fill=\"" + Text(LeftOutColour) + "\""));
-            const Text name = channelLabel(data_, s.channel, false);
-            Text summary =
-                "largest " +
-                differenceText(s.leftOut[static_cast<std::size_t>(s.largestLeftOut)].difference);
-            if (s.leftOut.size() > 1)
-                summary += ", median " + differenceText(s.medianLeftOut).substr(1);
-            line(textElement(Left + 6, top + 13, fitted(name, 30),
-                             "font-weight=\"bold\" fill=\"#333\""));
-            line(textElement(Left + 6 + 8 * static_cast<double>(fitted(name, 30).size()) + 10,
-                             top + 13, summary, "fill=\"#555\""));
-            for (const LeftOut& left : s.leftOut) {
-                if (!left.computed) continue;
-                line(diamond(xOfRecord(s.channel, left.index),
-                             middle - left.difference / largest * reach, 4.2,
-                             "class=\"left-out\" data-channel=\"" + xmlText(name) +
-                                 "\" fill=\"none\" stroke=\"" + LeftOutColour +
-                                 "\" stroke-width=\"1.4\""));
-            }
-        }
+        for (std::size_t k = 0; k < shown.size(); ++k)
+            leaveOneOutStrip(*shown[k], y0 + StripHeight * static_cast<double>(k), k > 0);
         frame(y0, height);
         line("</g>");
         y_ = y0 + height + PanelGap;
+    }
+
+    void leaveOneOutStrip(const ChannelSummary& s, double top, bool below) {
+        // A row for the strip's title, then the points about the zero line.
+        const double middle = top + 18 + (StripHeight - 18) / 2;
+        const double reach = (StripHeight - 18) / 2 - 7;
+        const double largest =
+            std::fabs(s.leftOut[static_cast<std::size_t>(s.largestLeftOut)].difference);
+        const double tolerance =
+            std::fabs(settings_.leave_one_out * static_cast<double>(s.referenceConcentration));
+        // Twice the tolerance at least, so that residuals well within it look small.
+        double scale = std::max(largest, 2 * tolerance);
+        if (scale == 0) scale = 1;
+        const double band = tolerance / scale * reach;
+        const Text colour = LeftOutColour;
+        if (below) line(lineElement(Left, top, Left + PlotWidth, top, "stroke=\"#bbbbbb\""));
+        line(rectElement(Left, middle - band, PlotWidth, 2 * band,
+                         "class=\"tolerance\" fill=\"" + Text(ToleranceColour) + "\""));
+        line(lineElement(Left, middle, Left + PlotWidth, middle,
+                         "stroke=\"#999999\" stroke-dasharray=\"4 3\""));
+        for (int sign : {1, -1}) {
+            const double y = middle - sign * reach;
+            line(lineElement(Left - 4, y, Left, y, "stroke=\"" + colour + "\""));
+            line(textElement(Left - 7, y + 3.5, shortDifference(sign * scale),
+                             "text-anchor=\"end\" fill=\"" + colour + "\""));
+        }
+        line(textElement(Left - 7, middle + 3.5, "0",
+                         "text-anchor=\"end\" fill=\"" + colour + "\""));
+        // The tolerance on the right: at both edges of its band, or once where they are close.
+        const Text right = "fill=\"" + colour + "\"";
+        if (band >= 6) {
+            for (int sign : {1, -1}) {
+                line(lineElement(Left + PlotWidth, middle - sign * band, Left + PlotWidth + 4,
+                                 middle - sign * band, "stroke=\"" + colour + "\""));
+                line(textElement(Left + PlotWidth + 7, middle - sign * band + 3.5,
+                                 shortDifference(sign * tolerance), right));
+            }
+        } else if (tolerance > 0) {
+            line(textElement(Left + PlotWidth + 7, middle + 3.5,
+                             "\xB1" + shortDifference(tolerance).substr(1), right));
+        }
+        const Text name = channelLabel(data_, s.channel, false);
+        Text summary =
+            "largest " +
+            differenceText(s.leftOut[static_cast<std::size_t>(s.largestLeftOut)].difference);
+        if (s.leftOut.size() > 1)
+            summary += ", median " + differenceText(s.medianLeftOut).substr(1);
+        summary += "; tolerance \xB1" + differenceText(tolerance).substr(1) + " (leave_one_out " +
+                   settingText(settings_.leave_one_out) + " of " +
+                   formatSingle(s.referenceConcentration) + ")";
+        titleLine(Left + 6, top + 13, fitted(name, 30), "font-weight=\"bold\" fill=\"#333\"", 11,
+                  summary, "fill=\"#555\"");
+        // The diamonds share the channel and the stroke through their group.
+        line("<g data-channel=\"" + xmlText(name) + "\" fill=\"none\" stroke=\"" + colour +
+             "\" stroke-width=\"1.4\">");
+        const Text beyond =
+            "class=\"left-out beyond\" stroke=\"" + Text(FlagColour) + "\" stroke-width=\"1.6\"";
+        for (const LeftOut& left : s.leftOut) {
+            if (!left.computed) continue;
+            // As reference-off judges: beyond when its size exceeds the tolerance.
+            appendDiamond(svg_, xOfRecord(s.channel, left.index),
+                          middle - left.difference / scale * reach, 4.2,
+                          std::fabs(left.difference) > tolerance ? std::string_view(beyond)
+                                                                 : "class=\"left-out\"");
+            svg_ += '\n';
+        }
+        line("</g>");
     }
 
     void timeAxis(double y1) {
@@ -810,6 +1163,7 @@ private:
 
     const DataSet& data_;
     const Findings& findings_;
+    const CheckSettings& settings_;
     Text svg_;
     double y_ = 0;
     bool anyTime_ = false;
@@ -821,7 +1175,7 @@ private:
 }  // namespace
 
 Text driftPlot(const CheckReport& report) {
-    return PlotWriter(report.data, report.findings).write();
+    return PlotWriter(report.data, report.findings, report.settings).write();
 }
 
 }  // namespace torvel

@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
 #include <map>
+#include <random>
 #include <sstream>
 
 #include "check/check_testing.h"
@@ -346,6 +351,262 @@ TEST(DriftPlot, NamesAreEscaped) {
     const std::map<Text, Panel> named = panelsOf(driftPlot(checkReadDataSet(control)));
     EXPECT_TRUE(named.count("CH\\t4"));
     EXPECT_TRUE(named.count("N2\\nO"));
+}
+
+// The coordinates' own formatter gives printf's bytes: checked against the C library, which is
+// an independent computation, on ties (x.x5 is exact only at quarters), signs, zeros, the
+// smallest and largest magnitudes and on random doubles of every scale.
+TEST(DriftPlot, TenthsAreWrittenAsPrintfWritesThem) {
+    const auto printfTenths = [](double v) {
+        char buffer[400];
+        std::snprintf(buffer, sizeof buffer, "%.1f", v);
+        return Text(buffer);
+    };
+    const auto tenths = [](double v) {
+        Text out = "x";  // appended to, not replaced
+        appendTenths(out, v);
+        return out.substr(1);
+    };
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {
+        {0.0, "0.0"},   {-0.0, "-0.0"},   {0.25, "0.2"},
+        {0.75, "0.8"},  {1.25, "1.2"},    {-2.75, "-2.8"},
+        {0.05, "0.1"},  {0.04999, "0.0"}, {-0.01, "-0.0"},
+        {9.96, "10.0"}, {99.95, "100.0"}, {1234.56, "1234.6"},
+        {84.0, "84.0"}, {1e-320, "0.0"},  {123456789.05, "123456789.0"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(tenths(c.value), c.text) << c.value;
+    std::vector<double> values = {std::numeric_limits<double>::max(),
+                                  std::numeric_limits<double>::min(),
+                                  std::numeric_limits<double>::denorm_min(),
+                                  std::numeric_limits<double>::infinity(),
+                                  -std::numeric_limits<double>::infinity(),
+                                  std::ldexp(1.0, 59) / 10 * 9,
+                                  std::ldexp(1.0, 59),
+                                  std::ldexp(1.0, 60),
+                                  std::ldexp(1.0, 63),
+                                  1e18,
+                                  1e19,
+                                  1e20};
+    std::mt19937_64 random(21);
+    for (int k = 0; k < 200000; ++k) {
+        const int scale = static_cast<int>(random() % 40) - 12;  // 1e-12 to 1e27
+        const double v = std::ldexp(static_cast<double>(random() >> 11), -53) *
+                         std::pow(10.0, scale) * ((random() & 1) ? -1 : 1);
+        values.push_back(v);
+        // Exact quarters and the doubles next to them: the ties and the nearest non-ties.
+        const double quarter = static_cast<double>(random() % 4000000) / 4;
+        values.push_back(quarter);
+        values.push_back(std::nextafter(quarter, 0.0));
+        values.push_back(std::nextafter(quarter, 1e9));
+    }
+    for (double v : values) ASSERT_EQ(tenths(v), printfTenths(v)) << v;
+}
+
+// The panel titles of a data set, each with the name and the subtitle as written (entities not
+// decoded), from the plot's text elements whose first part is a bold name.
+struct Title {
+    Text name;
+    Text subtitle;
+    double x;
+};
+std::vector<Title> titlesOf(const Text& svg) {
+    Text error;
+    const std::vector<Element> elements = parseXml(svg, error);
+    EXPECT_EQ(error, "");
+    std::vector<Title> titles;
+    for (std::size_t k = 0; k + 1 < elements.size(); ++k) {
+        const Element& e = elements[k];
+        const Element& first = elements[k + 1];
+        if (e.name != "text" || first.name != "tspan" || first.parent != static_cast<int>(k) ||
+            first.attributes.count("font-weight") == 0)
+            continue;
+        Title title{first.content, "", std::stod(e.attributes.at("x"))};
+        if (k + 2 < elements.size() && elements[k + 2].parent == static_cast<int>(k)) {
+            // The subtitle follows the name in the same text, set off by dx.
+            EXPECT_EQ(elements[k + 2].attributes.at("dx"), "12");
+            title.subtitle = elements[k + 2].content;
+        }
+        titles.push_back(title);
+    }
+    return titles;
+}
+
+// A name of the widest characters, or of control bytes escaped four characters each, never
+// runs into its subtitle: the subtitle is laid out after the name, in the same text (titlesOf
+// checks its dx), and a name of W, the widest character (1.11 of the font size as a browser
+// draws DejaVu Sans Bold), still leaves its subtitle on the page.
+TEST(DriftPlot, LongChannelNamesKeepClearOfTheirSubtitles) {
+    const Text widest(18, 'W');
+    Text control;  // 18 control bytes, none that ends a line
+    for (char c = 1; c <= 21; ++c)
+        if (c != '\t' && c != '\n' && c != '\r') control += c;
+    const Text results = resultsText(
+        {recordLine(1, 1, "400", 0), recordLine(2, 1, "2", 30), recordLine(1, 2, "410", 60),
+         recordLine(2, 2, "2.1", 90), recordLine(1, 1, "400", 120), recordLine(2, 1, "2", 150),
+         recordLine(1, 2, "410", 180), recordLine(2, 2, "2.1", 210), recordLine(1, 1, "400", 240),
+         recordLine(2, 1, "2", 270)},
+        widest + ";" + control);
+    const DataSet data = readTexts(results, widest + " 400\r\n");
+    ASSERT_EQ(data.channelName(1), control);
+    const Text svg = driftPlot(checkReadDataSet(data));
+    int widestTitles = 0, controlTitles = 0;
+    for (const Title& title : titlesOf(svg)) {
+        if (title.name == widest) {
+            ++widestTitles;
+            const double size = title.x > 84 ? 11 : 13;  // a leave-one-out strip's, or a panel's
+            EXPECT_LE(
+                title.x + 1.11 * size * 18 + 12 + 6.3 * static_cast<double>(title.subtitle.size()),
+                960 - 84)
+                << title.subtitle;
+            EXPECT_GT(title.subtitle.size(), 20u);
+        }
+        if (title.name.compare(0, 8, "\\x01\\x02") == 0) {
+            ++controlTitles;
+            EXPECT_GT(title.subtitle.size(), 20u);
+        }
+    }
+    EXPECT_EQ(widestTitles, 2);  // its panel and its leave-one-out strip
+    EXPECT_EQ(controlTitles, 1);
+}
+
+// Files given the wrong way round are said in the plot, as the check finds them; the right way
+// round says nothing of it.
+TEST(DriftPlot, SwappedFilesAreSaid) {
+    const Text results = fixture("examples/results.dat");
+    const Text calibration = fixture("examples/calconc.dat");
+    const Text swapped = driftPlot(checkReadDataSet(readTexts(calibration, results)));
+    EXPECT_NE(swapped.find("class=\"swapped\""), Text::npos);
+    EXPECT_NE(swapped.find("The files look swapped"), Text::npos);
+    const Text right = driftPlot(checkReadDataSet(readTexts(results, calibration)));
+    EXPECT_EQ(right.find("swapped"), Text::npos);
+}
+
+// The dashed line at midnight is in the legend where a run crosses it, and only then: the
+// example runs from 23:20 to 00:20, the other from 01:00 to 01:04.
+TEST(DriftPlot, MidnightIsInTheLegendWhereItIsDrawn) {
+    const auto legendHas = [](const Text& svg, const Text& text) {
+        const std::size_t legend = svg.find("<g class=\"legend\">");
+        const std::size_t end = svg.find("</g>", legend);
+        return svg.substr(legend, end - legend).find(">" + text + "<") != Text::npos;
+    };
+    const Text example = driftPlot(checkReadDataSet(
+        readTexts(fixture("examples/results.dat"), fixture("examples/calconc.dat"))));
+    EXPECT_TRUE(legendHas(example, "midnight"));
+    EXPECT_NE(example.find("stroke=\"#9a9a9a\" stroke-dasharray=\"4 3\""), Text::npos);
+    const std::vector<Text> records = {recordLine(1, 1, "400", 3600), recordLine(1, 2, "410", 3720),
+                                       recordLine(1, 1, "400", 3840)};
+    const Text early =
+        driftPlot(checkReadDataSet(readTexts(resultsText(records, "CO2"), "CO2 400\r\n")));
+    EXPECT_FALSE(legendHas(early, "midnight"));
+    EXPECT_EQ(early.find("stroke=\"#9a9a9a\""), Text::npos);
+}
+
+// Six channels of pressures and temperatures apart from one another (channel c at 1000 + 10c
+// and 20 + c degrees): pressure in the upper band and temperature in the lower, with a line of
+// its own per channel, so that no line zigzags from one channel to another; with more records
+// than the marks have room for, the lines alone.
+TEST(DriftPlot, PressureAndTemperatureOfSixChannelsStayApart) {
+    for (const int cycles : {4, 40}) {
+        std::vector<Text> records;
+        long t = 0;
+        for (int k = 0; k < cycles; ++k)
+            for (int ch = 1; ch <= 6; ++ch, t += 5)
+                records.push_back(recordLine(ch, k % 2 == 0 ? 1 : 2, "400", t, 200,
+                                             std::to_string(20 + ch),
+                                             std::to_string(1000 + 10 * ch)));
+        const DataSet data = readTexts(resultsText(records, "A;B;C;D;E;F"),
+                                       "A 400\r\nB 400\r\nC 400\r\nD 400\r\nE 400\r\nF 400\r\n");
+        const Text svg = driftPlot(checkReadDataSet(data));
+        Text error;
+        const std::vector<Element> elements = parseXml(svg, error);
+        ASSERT_EQ(error, "");
+        int pressureLines = 0, temperatureLines = 0, pressures = 0, temperatures = 0;
+        double lowestPressure = 0, highestTemperature = 1e9;
+        for (const Element& e : elements) {
+            if (hasClass(e, "pressure-line") || hasClass(e, "temperature-line")) {
+                const bool pressure = hasClass(e, "pressure-line");
+                ++(pressure ? pressureLines : temperatureLines);
+                // One channel's line keeps one height: its pressure and temperature are fixed.
+                std::istringstream points(e.attributes.at("points"));
+                Text point;
+                std::vector<double> ys;
+                while (points >> point) ys.push_back(std::stod(point.substr(point.find(',') + 1)));
+                ASSERT_EQ(ys.size(), static_cast<std::size_t>(cycles));
+                EXPECT_EQ(*std::min_element(ys.begin(), ys.end()),
+                          *std::max_element(ys.begin(), ys.end()));
+                if (pressure)
+                    lowestPressure = std::max(lowestPressure, ys[0]);
+                else
+                    highestTemperature = std::min(highestTemperature, ys[0]);
+            }
+            pressures += hasClass(e, "pressure");
+            temperatures += hasClass(e, "temperature");
+        }
+        EXPECT_EQ(pressureLines, 6);
+        EXPECT_EQ(temperatureLines, 6);
+        EXPECT_LT(lowestPressure, highestTemperature);  // on the screen, y grows downwards
+        const int marks = 6 * cycles > 400 ? 0 : 6 * cycles;
+        EXPECT_EQ(pressures, marks) << cycles;
+        EXPECT_EQ(temperatures, marks) << cycles;
+    }
+}
+
+// The leave-one-out strips show the band of the tolerance that reference-off judges by
+// (leave_one_out of the reference concentration): on the example, CO2's largest residual,
+// +0.02783, lies well inside its band of 0.0005 x 400.12 = 0.20006; in the gap fixture the
+// reference on line 11 is off, and its diamond is drawn beyond the band. Each strip's scale
+// reaches at least twice the tolerance, so the band fills half of it or less.
+TEST(DriftPlot, LeaveOneOutStripsShowTheirTolerance) {
+    const struct {
+        Text results, calibration;
+        Text said;  // in CO2's strip title
+        int beyond;
+    } cases[] = {
+        {"examples/results.dat", "examples/calconc.dat",
+         "; tolerance \xB1"
+         "0.2001 (leave_one_out 0.0005 of 400.12)",
+         0},
+        {"long-gap.dat", "clean-cal.dat", "; tolerance \xB1", 1},
+    };
+    for (const auto& c : cases) {
+        const CheckReport report =
+            checkReadDataSet(readTexts(fixture(c.results), fixture(c.calibration)));
+        const Text svg = driftPlot(report);
+        Text error;
+        const std::vector<Element> elements = parseXml(svg, error);
+        ASSERT_EQ(error, "");
+        std::vector<std::pair<double, double>> bands;  // top and bottom, strip by strip
+        for (const Element& e : elements)
+            if (hasClass(e, "tolerance")) {
+                const double y = std::stod(e.attributes.at("y"));
+                bands.emplace_back(y, y + std::stod(e.attributes.at("height")));
+            }
+        ASSERT_FALSE(bands.empty()) << c.results;
+        int beyond = 0, within = 0;
+        for (const Element& e : elements) {
+            if (!hasClass(e, "left-out")) continue;
+            // The diamond's middle: the y of "M x y".
+            std::istringstream path(e.attributes.at("d").substr(1));
+            double x = 0, top = 0;
+            path >> x >> top;
+            const double y = top + 4.2;
+            const auto band = std::find_if(bands.begin(), bands.end(), [&](auto& b) {
+                return std::fabs((b.first + b.second) / 2 - y) < 27;
+            });
+            ASSERT_NE(band, bands.end());
+            const bool inside = y >= band->first - 0.1 && y <= band->second + 0.1;
+            EXPECT_EQ(!inside, hasClass(e, "beyond")) << c.results << " " << y;
+            ++(hasClass(e, "beyond") ? beyond : within);
+        }
+        EXPECT_EQ(beyond, c.beyond) << c.results;
+        EXPECT_GT(within, 0);
+        // Half a band is at most half the strip's reach of 26 pixels.
+        for (const auto& [top, bottom] : bands) EXPECT_LE((bottom - top) / 2, 13.05);
+        EXPECT_NE(svg.find(xmlText(c.said)), Text::npos) << c.results;
+    }
 }
 
 }  // namespace
