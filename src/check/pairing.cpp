@@ -13,8 +13,9 @@
 // whole cycles of the first channel, so that records lost at the very start of the channel do not
 // make it. Where the first channel lost its first records, its first records pair with the
 // channel's of an earlier cycle, and their lag is that of mispaired records: the last records
-// then give another lag, and the one nearer to none counts (of two as near, the channel behind
-// the first, as a cycle measures the channels in the order of their numbers).
+// then give a lag a cycle from it, on the other side of none, and the one nearer to none counts
+// (of two as near, the channel behind the first, as a cycle measures the channels in the order of
+// their numbers).
 #include "check/pairing.h"
 
 #include <algorithm>
@@ -135,12 +136,12 @@ void tellUnequalRecords(Examination& ex, const std::vector<ChannelSummary>& chan
 }
 
 // A channel's lag behind the first, less whole cycles: of their first records, or of their last
-// where these lie another lag apart (then the one nearer to none, or the one behind of two as
-// near); other is the lag of the ends not taken.
+// where these lie a cycle from it, the same place in the cycle on the other side of none (then
+// the one nearer to none, or the one behind of two as near); other is the lag not taken.
 struct Lag {
     long long seconds = 0;
     bool ofLast = false;
-    bool twoLags = false;  // the first and the last records lie another lag apart
+    bool twoLags = false;  // the lags of the first and the last records lie a cycle apart
     long long other = 0;
 };
 
@@ -151,9 +152,10 @@ Lag lagOf(const std::vector<long long>& first, const std::vector<long long>& rec
     };
     const long long ofFirst = lessCycles(records.front() - first.front());
     const long long ofLast = lessCycles(records.back() - first.back());
-    // Times jitter within a cycle; only a lag half a cycle or more away is another. Without a
-    // cycle, no lag is another.
-    if (cycle == 0 || distance(ofFirst, ofLast) * 2 < cycle)
+    // Both lie within a cycle of none, so one the same place in the cycle as the other lies a
+    // cycle from it, one on either side of none; times jitter, by up to a quarter cycle here.
+    // Lags apart by other amounts are of an uneven cycle, and the first records' counts.
+    if (cycle == 0 || std::llabs(distance(ofFirst, ofLast) - cycle) * 4 > cycle)
         return {ofFirst, false, false, ofLast};
     const long long a = std::llabs(ofFirst), b = std::llabs(ofLast);
     const bool last = b < a || (b == a && ofLast > ofFirst);
@@ -211,8 +213,7 @@ Text mispairingOpening(const Examination& ex, int ch, const Mispairing& run, boo
         return "from this " + one + " record on, " + one + "'s records are paired with " + base +
                " records of other moments: this one ";
     if (run.from == run.to)
-        return "this " + one + " record is paired with a " + base +
-               " record of another moment: this one ";
+        return "this " + one + " record is paired with a record of another moment: this one ";
     return "from this " + one + " record to the one on line " +
            std::to_string(ex.lineOf(ch, run.to)) + ", " + one + "'s records are paired with " +
            base + " records of other moments: this one ";

@@ -68,7 +68,7 @@ TEST(Pairing, FixturesNameTheRowsTheyMispairWithTheirCounts) {
          false,
          14,
          {5},
-         "this CH4 record is paired with a CO2 record of another moment: this one lies 11 min 15 s "
+         "this CH4 record is paired with a record of another moment: this one lies 11 min 15 s "
          "after the CO2 record of the same index (line 13), but CH4 lies 1 min 15 s after CO2 in "
          "their first records, so the CH4 record on line 6 fits that CO2 record better. From line "
          "16 on the records pair again, so no record is missing or extra in between: times here "

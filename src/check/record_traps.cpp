@@ -245,9 +245,10 @@ int lintTimeBack(Examination& ex, const Shift& shift, int ch) {
         if (const int line = dayShiftLine(ex, ex.readOf(ch, static_cast<int>(j) - 1), read))
             text += ", since times count from day " + std::to_string(read.referenceDay) +
                     " from line " + std::to_string(line) + " on";
+        // Without a table, no cell is extrapolated or not.
         std::vector<int> rows;
         text += ", and torvel interpolates between references by these times as they stand" +
-                extrapolationText(ex, ch, rows);
+                (ex.data.failure ? Text(".") : extrapolationText(ex, ch, rows));
         ex.addAt(Grade::Warning, "time-back", read, text, {ch}).rows = std::move(rows);
         return static_cast<int>(j);
     }
