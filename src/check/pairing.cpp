@@ -178,6 +178,8 @@ public:
     long long t(int k) const { return moments_[static_cast<std::size_t>(k)]; }
     const Lag& lag() const { return lag_; }
     int common() const { return static_cast<int>(std::min(first_.size(), moments_.size())); }
+    long long firstRecords() const { return static_cast<long long>(first_.size()); }
+    long long records() const { return static_cast<long long>(moments_.size()); }
     // The channel's record nearest to the moment of the first channel's record k, and the first
     // channel's record nearest to the moment of the channel's record k; both k when the pairing
     // holds.
@@ -219,6 +221,35 @@ Text mispairingOpening(const Examination& ex, int ch, const Mispairing& run, boo
            base + " records of other moments: this one ";
 }
 
+// What the run says of records missing or extra: a shift of the pairing that lasts to the end
+// and that the counts of the records show; else times that are off, or as many records missing
+// as extra, since the pairing holds again later, or the counts show no such shift.
+Text shiftText(const Examination& ex, int ch, const ChannelPairing& pairing, const Mispairing& run,
+               int shift, bool pairsAgain) {
+    const Text one = ex.label(ch), base = ex.label(0);
+    const Text rows = rowsPairText(run.rows) + " measurements of different moments.";
+    const Text offTimes =
+        "times here are off, or as many records are missing as are extra. By their "
+        "times, " +
+        rows;
+    if (pairsAgain)
+        return " From line " + std::to_string(ex.lineOf(ch, run.to + 1)) +
+               " on the records pair again, so no record is missing or extra in between: " +
+               offTimes;
+    // The channel's records less the first's: at most the shift where it has too few.
+    const long long more = pairing.records() - pairing.firstRecords();
+    if (shift < 0 ? more > shift : more < shift)
+        return " Yet " + one + " holds " + countText(pairing.records(), "record", "records") +
+               " and " + base + " " + std::to_string(pairing.firstRecords()) +
+               ", which shows no such shift: " + offTimes;
+    const long long by = std::llabs(static_cast<long long>(shift));
+    return " " + one + " has " + countText(by, "record", "records") +
+           (shift < 0
+                ? " too few before here, or " + base + " " + std::to_string(by) + " too many,"
+                : " too many before here, or " + base + " " + std::to_string(by) + " too few,") +
+           " so " + rows;
+}
+
 void tellMispairing(Examination& ex, int ch, const ChannelPairing& pairing, const Mispairing& run,
                     bool pairsAgain) {
     const Text one = ex.label(ch), base = ex.label(0);
@@ -240,20 +271,7 @@ void tellMispairing(Examination& ex, int ch, const ChannelPairing& pairing, cons
         text += "this one fits the " + base + " record on line " +
                 std::to_string(ex.lineOf(0, other)) + " better.";
     }
-    if (pairsAgain) {
-        text += " From line " + std::to_string(ex.lineOf(ch, run.to + 1)) +
-                " on the records pair again, so no record is missing or extra in between: times "
-                "here are off, or as many records are missing as are extra. By their times, " +
-                rowsPairText(run.rows) + " measurements of different moments.";
-    } else {
-        const long long by = std::llabs(static_cast<long long>(shift));
-        text +=
-            " " + one + " has " + countText(by, "record", "records") +
-            (shift < 0
-                 ? " too few before here, or " + base + " " + std::to_string(by) + " too many,"
-                 : " too many before here, or " + base + " " + std::to_string(by) + " too few,") +
-            " so " + rowsPairText(run.rows) + " measurements of different moments.";
-    }
+    text += shiftText(ex, ch, pairing, run, shift, pairsAgain);
     ex.addAt(Grade::Warning, "mispaired", ex.readOf(ch, run.from), text, {0, ch}).rows = run.rows;
 }
 

@@ -43,6 +43,8 @@ std::vector<int> markedRows(const Findings& findings, std::size_t channel, unsig
 // - pairing-time-back: CO2's time of cycle 6 (line 13, row 5) 600 s early: only row 5 pairs
 //   records of times apart, with the CH4 record of cycle 2 (line 6) nearer to it; from cycle 7
 //   (CH4 on line 16) on the records pair again.
+// - pairing-end-back: CO2's time of cycle 23 (line 47, row 19) 600 s early: it lies nearest to
+//   CH4's record of cycle 19 (line 40), 4 records back, which the counts of 23 and 23 do not show.
 TEST(Pairing, FixturesNameTheRowsTheyMispairWithTheirCounts) {
     const struct {
         const char* results;
@@ -74,6 +76,13 @@ TEST(Pairing, FixturesNameTheRowsTheyMispairWithTheirCounts) {
          "16 on the records pair again, so no record is missing or extra in between: times here "
          "are off, or as many records are missing as are extra. By their times, row 5 pairs "
          "measurements of different moments."},
+        {"pairing-end-back.dat",
+         false,
+         48,
+         {19},
+         "so the CH4 record on line 40 fits that CO2 record better. Yet CH4 holds 23 records and "
+         "CO2 23, which shows no such shift: times here are off, or as many records are missing as "
+         "are extra. By their times, row 19 pairs measurements of different moments."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.results);
