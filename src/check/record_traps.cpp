@@ -221,9 +221,13 @@ Text extrapolationText(const Examination& ex, int ch, std::vector<int>& rows) {
     return text + (elsewhere.empty() ? "" : "; " + elsewhere) + ".";
 }
 
-// The line where the reference day moved between two records of a channel, or 0.
+// The line where the reference day moved between two records of a channel, when the later one,
+// counted from the earlier one's day, would not go back; else 0.
 int dayShiftLine(const Examination& ex, const RecordRead& from, const RecordRead& to) {
-    if (from.referenceDay == to.referenceDay) return 0;
+    const Measurement& a = ex.data.records(from.channel)[static_cast<std::size_t>(from.index)];
+    const Measurement& b = ex.data.records(to.channel)[static_cast<std::size_t>(to.index)];
+    const long long days = to.referenceDay - from.referenceDay;
+    if (days == 0 || b.timeSec + days * SecondsPerDay < a.timeSec) return 0;
     int line = 0;
     for (int number = from.number + 1; number < to.number; ++number) {
         const RecordRead& read = ex.data.reads[static_cast<std::size_t>(number - 1)];

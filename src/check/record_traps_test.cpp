@@ -140,6 +140,11 @@ TEST(RecordTraps, TimeBackNamesTheExtrapolatedCellsOfTheFlags) {
     // CO2 starts with a sample a day before CH4's first record: its next time, counted from
     // CH4's day, is 120 s again.
     dayBack[0] = recordLine(1, 2, "410", 86340, 199);
+    // CH4 starts a day earlier, so CO2's later times rise by a day; CO2's sample of cycle 1 on
+    // day 198 goes back all the same, and not by the day shift.
+    std::vector<Text> otherBack = twoChannelCycles();
+    otherBack[1] = recordLine(2, 1, "1.9", 60, 199);
+    otherBack[2] = recordLine(1, 2, "410", 0, 198);
     const struct {
         const char* what;
         Text results;
@@ -171,6 +176,13 @@ TEST(RecordTraps, TimeBackNamesTheExtrapolatedCellsOfTheFlags) {
          "line 4 on, and torvel interpolates between references by these times as they "
          "stand, but no CO2 record that gets a concentration lies outside the times of its two "
          "references, so none is extrapolated."},
+        {"not by a day shift",
+         resultsText(otherBack),
+         0,
+         5,
+         {1},
+         "the time of CO2 goes back from 00:00:00 to 00:00:00-1d, and torvel interpolates between "
+         "references by these times as they stand: the CO2 record of row 1 lies outside"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
