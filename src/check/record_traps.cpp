@@ -4,6 +4,7 @@
 #include <map>
 
 #include "calibration/calibration_reader.h"
+#include "calibration/channel_walk.h"
 #include "check/byte_traps.h"
 #include "check/check_text.h"
 #include "measurement/record_type.h"
@@ -81,30 +82,59 @@ void tellMisaligned(Examination& ex, const RecordStart& start, bool comma, long 
            ex.data.results.lineOf(start.offset), start.number, text + ".");
 }
 
+// Where the times of an earlier channel move with the day: from its last record before the
+// shift to its first after it ('CO2 goes from 23:59:30 on line 3 to 00:02:00 on line 5').
+Text dayStepText(const Examination& ex, int ch, int before) {
+    const std::vector<Measurement>& records = ex.data.records(ch);
+    const auto at = [&](int j) {
+        return clockText(records[static_cast<std::size_t>(j)].timeSec) + " on line " +
+               std::to_string(ex.lineOf(ch, j));
+    };
+    return ex.label(ch) + " goes from " + at(before - 1) + " to " + at(before);
+}
+
 // A channel's first record on another day than the records before it moves the reference day
-// for every channel.
+// for every channel: the later times of the channels read before count from another day than
+// their earlier ones. seen holds per channel how many of its records came before; what
+// shifted fields hold is not shown.
+void tellDayShift(Examination& ex, const Shift& shift, const RecordRead& read,
+                  const std::vector<int>& seen) {
+    std::vector<int> earlier;
+    std::vector<Text> steps;
+    for (int ch = 0; ch < MaxChannels; ++ch) {
+        const int before = seen[static_cast<std::size_t>(ch)];
+        if (before == 0) continue;
+        earlier.push_back(ch);
+        if (before < static_cast<int>(ex.data.records(ch).size()) && !ex.shifted(shift, ch, before))
+            steps.push_back(dayStepText(ex, ch, before));
+    }
+    const auto days = static_cast<Int16>(read.referenceDay - read.referenceDayBefore);
+    const long long seconds = days * static_cast<long long>(SecondsPerDay);
+    const bool one = earlier.size() == 1;
+    Text text = "the first record of " + ex.label(read.channel) + " is on day " +
+                std::to_string(read.referenceDay) + ", while torvel counted times from day " +
+                std::to_string(read.referenceDayBefore) +
+                " so far; from here on it counts all times from day " +
+                std::to_string(read.referenceDay) + ", so every later time of " +
+                ex.labels(earlier) + " comes out " + std::to_string(std::llabs(seconds)) + " s " +
+                (seconds > 0 ? "lower" : "higher") + " than the same moment counted from day " +
+                std::to_string(read.referenceDayBefore) + ", as " + (one ? "its" : "their") +
+                " earlier times are";
+    if (!steps.empty()) text += " (" + joinedText(steps, "; ") + ")";
+    ex.addAt(Grade::Warning, "day-shift", read,
+             text +
+                 ". Only the times move: a row pairs the records of the same index, whatever "
+                 "their times.",
+             earlier);
+}
+
 void lintDayShifts(Examination& ex, const Shift& shift) {
-    std::vector<bool> channelsSeen(MaxChannels, false);
+    std::vector<int> seen(MaxChannels, 0);
     for (const RecordRead& read : ex.data.reads) {
         if (shift.covers(read.number)) break;
-        if (read.index == 0 && read.number > 1 && read.referenceDay != read.referenceDayBefore) {
-            std::vector<int> earlier;
-            for (int ch = 0; ch < MaxChannels; ++ch)
-                if (channelsSeen[static_cast<std::size_t>(ch)]) earlier.push_back(ch);
-            const auto days = static_cast<Int16>(read.referenceDay - read.referenceDayBefore);
-            ex.addAt(Grade::Warning, "day-shift", read,
-                     "the first record of " + ex.label(read.channel) + " is on day " +
-                         std::to_string(read.referenceDay) +
-                         ", while torvel counted times from day " +
-                         std::to_string(read.referenceDayBefore) +
-                         " so far; from here on it counts all times from day " +
-                         std::to_string(read.referenceDay) + ", so the later times of " +
-                         ex.labels(earlier) + " come out " +
-                         std::to_string(days * static_cast<long long>(SecondsPerDay)) +
-                         " s lower than those before.",
-                     earlier);
-        }
-        channelsSeen[static_cast<std::size_t>(read.channel)] = true;
+        if (read.index == 0 && read.number > 1 && read.referenceDay != read.referenceDayBefore)
+            tellDayShift(ex, shift, read, seen);
+        ++seen[static_cast<std::size_t>(read.channel)];
     }
 }
 
@@ -144,18 +174,86 @@ void lintOtherTypes(Examination& ex, const Shift& shift, int ch) {
                  {ch});
 }
 
+// The records of a channel that torvel extrapolates: each computed from two references whose
+// times do not span its own, as the flags mark them.
+std::vector<int> extrapolatedOf(const std::vector<Measurement>& records) {
+    const std::vector<RecordStanding> standings = walkChannel(records);
+    std::vector<int> found;
+    for (std::size_t j = 0; j < records.size(); ++j) {
+        const RecordStanding& st = standings[j];
+        if (st.standing != Standing::Bracketed) continue;
+        const Int32 t = records[j].timeSec;
+        const Int32 a = records[static_cast<std::size_t>(st.previous)].timeSec;
+        const Int32 b = records[static_cast<std::size_t>(st.next)].timeSec;
+        if (t < std::min(a, b) || t > std::max(a, b)) found.push_back(static_cast<int>(j));
+    }
+    return found;
+}
+
+// What the times going back do to a channel's cells: the rows whose cells are extrapolated,
+// and how many extrapolated records stand in no row. rows gets those rows.
+Text extrapolationText(const Examination& ex, int ch, std::vector<int>& rows) {
+    const std::vector<int> extrapolated = extrapolatedOf(ex.data.records(ch));
+    const std::vector<Measurement>& first = ex.data.records(0);
+    std::vector<int> rowOf(first.size(), 0);  // by record index of the first channel, from 1
+    for (std::size_t j = 0, row = 0; j < first.size(); ++j)
+        if (isSample(first[j].recordType) == 1) rowOf[j] = static_cast<int>(++row);
+    for (int j : extrapolated)
+        if (j < static_cast<int>(rowOf.size()) && rowOf[static_cast<std::size_t>(j)] != 0)
+            rows.push_back(rowOf[static_cast<std::size_t>(j)]);
+    const Text one = ex.label(ch);
+    if (extrapolated.empty())
+        return ", but no " + one + " record that gets a concentration lies outside the times of " +
+               "its two references, so none is extrapolated.";
+    const auto unshown = static_cast<long long>(extrapolated.size() - rows.size());
+    const Text elsewhere = unshown == 0
+                               ? Text()
+                               : countText(unshown, "extrapolated " + one + " record stands",
+                                           "extrapolated " + one + " records stand") +
+                                     " in no row of the table";
+    if (rows.empty()) return ": " + elsewhere + ".";
+    const bool single = rows.size() == 1;
+    Text text = ": the " + one + (single ? " record of " : " records of ") + rowsText(rows);
+    if (!single) text += " (" + countText(static_cast<long long>(rows.size()), "row", "rows") + ")";
+    text += single ? " lies" : " lie";
+    text += " outside the times of " + Text(single ? "its" : "their") + " two references, so " +
+            (single ? "its cell is" : "their cells are") + " extrapolated";
+    return text + (elsewhere.empty() ? "" : "; " + elsewhere) + ".";
+}
+
+// The line where the reference day moved between two records of a channel, when the later one,
+// counted from the earlier one's day, would not go back; else 0.
+int dayShiftLine(const Examination& ex, const RecordRead& from, const RecordRead& to) {
+    const Measurement& a = ex.data.records(from.channel)[static_cast<std::size_t>(from.index)];
+    const Measurement& b = ex.data.records(to.channel)[static_cast<std::size_t>(to.index)];
+    const long long days = to.referenceDay - from.referenceDay;
+    if (days == 0 || b.timeSec + days * SecondsPerDay < a.timeSec) return 0;
+    int line = 0;
+    for (int number = from.number + 1; number < to.number; ++number) {
+        const RecordRead& read = ex.data.reads[static_cast<std::size_t>(number - 1)];
+        if (read.index == 0 && read.referenceDay != read.referenceDayBefore)
+            line = ex.data.results.lineOf(read.start);
+    }
+    return line;
+}
+
 // The first record of a channel whose time is below the one before, told; -1 for none.
 int lintTimeBack(Examination& ex, const Shift& shift, int ch) {
     const std::vector<Measurement>& records = ex.data.records(ch);
     for (std::size_t j = 1; j < records.size(); ++j) {
         if (ex.shifted(shift, ch, static_cast<int>(j))) break;
         if (records[j].timeSec >= records[j - 1].timeSec) continue;
-        ex.addAt(Grade::Warning, "time-back", ex.readOf(ch, static_cast<int>(j)),
-                 "the time of " + ex.label(ch) + " goes back from " +
-                     clockText(records[j - 1].timeSec) + " to " + clockText(records[j].timeSec) +
-                     ", and torvel interpolates between references by these times as they "
-                     "stand, so records around here are extrapolated.",
-                 {ch});
+        const RecordRead& read = ex.readOf(ch, static_cast<int>(j));
+        Text text = "the time of " + ex.label(ch) + " goes back from " +
+                    clockText(records[j - 1].timeSec) + " to " + clockText(records[j].timeSec);
+        if (const int line = dayShiftLine(ex, ex.readOf(ch, static_cast<int>(j) - 1), read))
+            text += ", since times count from day " + std::to_string(read.referenceDay) +
+                    " from line " + std::to_string(line) + " on";
+        // Without a table, no cell is extrapolated or not.
+        std::vector<int> rows;
+        text += ", and torvel interpolates between references by these times as they stand" +
+                (ex.data.failure ? Text(".") : extrapolationText(ex, ch, rows));
+        ex.addAt(Grade::Warning, "time-back", read, text, {ch}).rows = std::move(rows);
         return static_cast<int>(j);
     }
     return -1;
