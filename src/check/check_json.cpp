@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "base/portable.h"
+#include "check/check_text.h"
 #include "check/check_text_report.h"
 #include "check/flags_table.h"
 #include "report/table_writer.h"
@@ -108,9 +109,9 @@ void putInteger(Sink& out, long long value) {
 }
 
 void putDouble(Sink& out, double value) {
-    char* at = out.room(40);
-    const int length = std::snprintf(at, 40, "%.9g", value);
-    out.end(at + length);
+    // Nine significant digits, as printf's "%.9g".
+    char* at = out.room(32);
+    out.end(writeNineDigits(value, at));
 }
 
 }  // namespace
