@@ -4,6 +4,7 @@
 #include <cmath>
 #include <charconv>
 #include <cstdio>
+#include <string_view>
 
 #include "run/run_end.h"
 #include "textio/words.h"
@@ -258,12 +259,13 @@ Text positionText(const SourceFile& file, std::size_t offset) {
 
 Text wrapText(const Text& text, std::size_t width, const Text& indent) {
     Text out;
+    out.reserve(text.size() + (text.size() / (width / 2 + 1) + 1) * (indent.size() + 1));
     std::size_t lineStart = 0;  // in out
     std::size_t at = 0;
     while (at < text.size()) {
         std::size_t end = text.find(' ', at);
         if (end == Text::npos) end = text.size();
-        const Text word = text.substr(at, end - at);
+        const std::string_view word = std::string_view(text).substr(at, end - at);
         const bool lineEmpty = out.size() == lineStart || out.size() - lineStart == indent.size();
         if (!lineEmpty && out.size() - lineStart + 1 + word.size() > width) {
             out += "\n";
