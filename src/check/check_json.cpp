@@ -41,7 +41,7 @@ public:
         for (; count > Blanks.size(); count -= Blanks.size()) put(Blanks);
         put(Blanks.substr(0, count));
     }
-    // Room for up to size bytes; end() says how many were written.
+    // Room for up to size bytes (at most the buffer's); end() says how many were written.
     char* room(std::size_t size) {
         if (size > Size - used_) flush();
         return stage_ + used_;
@@ -200,19 +200,27 @@ private:
         out_.put('\n');
         out_.blanks(2 * first_.size());
     }
-    // A key of "" is an element of an array.
+    // A key of "" is an element of an array. The comma, the line break, the indent and the key
+    // go in at once; keys are plain words of the code, with nothing to escape.
     void member(std::string_view key) {
+        const std::size_t indent = 2 * first_.size();
+        char* at = out_.room(indent + key.size() + 6);
         if (!first_.empty()) {
-            if (!first_.back()) out_.put(',');
+            if (!first_.back()) *at++ = ',';
             first_.back() = false;
-            newLine();
+            *at++ = '\n';
+            std::memset(at, ' ', indent);
+            at += indent;
         }
-        // Keys are plain words of the code, with nothing to escape.
         if (!key.empty()) {
-            out_.put('"');
-            out_.put(key);
-            out_.put("\": ");
+            *at++ = '"';
+            std::memcpy(at, key.data(), key.size());
+            at += key.size();
+            *at++ = '"';
+            *at++ = ':';
+            *at++ = ' ';
         }
+        out_.end(at);
     }
 
     Sink out_;
