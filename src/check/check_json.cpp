@@ -442,8 +442,8 @@ std::size_t sizeHint(const DataSet& data, const Findings& findings) {
         size += 1024 + 8 * static_cast<std::size_t>(s.records) + 200 * s.leftOut.size();
     for (const EntryRead& entry : data.entries) size += 160 + 2 * entry.item.size();
     for (const Finding& f : findings.list)
-        size += 400 + 2 * (f.text.size() + f.torvelReport.size() + f.after.size()) +
-                8 * f.rows.size();
+        size +=
+            400 + 2 * (f.text.size() + f.torvelReport.size() + f.after.size()) + 8 * f.rows.size();
     return size;
 }
 

@@ -1,8 +1,8 @@
 #include "check/check_text.h"
 
 #include <algorithm>
-#include <cmath>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <string_view>
 

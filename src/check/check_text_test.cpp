@@ -71,12 +71,28 @@ TEST(CheckText, DifferencesInFourDigitsFixed) {
 // the largest doubles, and random bit patterns. The C library's printf rounds exactly: it is the
 // reference.
 std::vector<double> hardDoubles() {
-    std::vector<double> values = {0.0,          -0.0,         123456789.5,  123456788.5,
-                                  0.25,         0.125,        2.5,          1234567.125,
-                                  999999999.5,  999999999.49, 9.999999995,  0.00099999999951,
-                                  1e-5,         0.0001,       99999.99995,  4.9e-324,
-                                  2.2250738585072014e-308,    1.7976931348623157e308,
-                                  1e9,          1e-14,        1e22,         0.1};
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  123456789.5,
+                                  123456788.5,
+                                  0.25,
+                                  0.125,
+                                  2.5,
+                                  1234567.125,
+                                  999999999.5,
+                                  999999999.49,
+                                  9.999999995,
+                                  0.00099999999951,
+                                  1e-5,
+                                  0.0001,
+                                  99999.99995,
+                                  4.9e-324,
+                                  2.2250738585072014e-308,
+                                  1.7976931348623157e308,
+                                  1e9,
+                                  1e-14,
+                                  1e22,
+                                  0.1};
     for (int p = -30; p <= 30; ++p) {
         const double ten = std::pow(10.0, p);
         values.insert(values.end(), {ten, std::nextafter(ten, 0.0), std::nextafter(ten, 1e300),

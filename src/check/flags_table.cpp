@@ -28,11 +28,16 @@ int cellCodeNames(Cell cell, unsigned marks, const char* (&codes)[CellCodeLimit]
             break;
     }
     const std::pair<unsigned, const char*> named[] = {
-        {Mispaired, "mispaired"},         {InLongGap, "long-gap"},
-        {Extrapolated, "extrapolated"},   {Shifted, "shifted"},
-        {Implausible, "implausible"},     {Stepped, "step"},
-        {Far, "far"},                     {OffReference, "reference-off"},
-        {Drifting, "drift"},              {LikeReference, "like-reference"},
+        {Mispaired, "mispaired"},
+        {InLongGap, "long-gap"},
+        {Extrapolated, "extrapolated"},
+        {Shifted, "shifted"},
+        {Implausible, "implausible"},
+        {Stepped, "step"},
+        {Far, "far"},
+        {OffReference, "reference-off"},
+        {Drifting, "drift"},
+        {LikeReference, "like-reference"},
     };
     for (const auto& [mark, code] : named)
         if ((marks & mark) != 0) codes[count++] = code;
