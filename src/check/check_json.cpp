@@ -137,11 +137,11 @@ public:
     Json& open(std::string_view key, char bracket) {
         member(key);
         out_.put(bracket);
-        first_.push_back(true);
+        first_.push_back(1);
         return *this;
     }
     Json& close(char bracket) {
-        const bool empty = first_.back();
+        const bool empty = first_.back() != 0;
         first_.pop_back();
         if (!empty) newLine();
         out_.put(bracket);
@@ -206,8 +206,8 @@ private:
         const std::size_t indent = 2 * first_.size();
         char* at = out_.room(indent + key.size() + 6);
         if (!first_.empty()) {
-            if (!first_.back()) *at++ = ',';
-            first_.back() = false;
+            if (first_.back() == 0) *at++ = ',';
+            first_.back() = 0;
             *at++ = '\n';
             std::memset(at, ' ', indent);
             at += indent;
@@ -224,7 +224,7 @@ private:
     }
 
     Sink out_;
-    std::vector<bool> first_;
+    std::vector<char> first_;  // per open object or array: nothing in it yet
 };
 
 Text fileKind(FindingFile file) {
