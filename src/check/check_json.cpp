@@ -2,8 +2,11 @@
 
 #include <charconv>
 #include <cstdio>
+#include <cstring>
+#include <string_view>
 
 #include "base/portable.h"
+#include "check/check_text.h"
 #include "check/check_text_report.h"
 #include "check/flags_table.h"
 #include "report/table_writer.h"
@@ -12,96 +15,216 @@
 
 namespace torvel {
 
-Text jsonString(const Text& text) {
-    Text out = "\"";
-    for (char c : text) {
+namespace {
+
+// The document as it grows. Small pieces gather in a buffer of their own, where each costs a few
+// instructions, and go to the document a buffer at a time.
+class Sink {
+public:
+    void put(char c) {
+        if (used_ == Size) flush();
+        stage_[used_++] = c;
+    }
+    void put(std::string_view text) {
+        if (text.size() > Size - used_) {
+            flush();
+            if (text.size() > Size) {
+                text_.append(text);
+                return;
+            }
+        }
+        std::memcpy(stage_ + used_, text.data(), text.size());
+        used_ += text.size();
+    }
+    void blanks(std::size_t count) {
+        static constexpr std::string_view Blanks = "                                ";
+        for (; count > Blanks.size(); count -= Blanks.size()) put(Blanks);
+        put(Blanks.substr(0, count));
+    }
+    // Room for up to size bytes (at most the buffer's); end() says how many were written.
+    char* room(std::size_t size) {
+        if (size > Size - used_) flush();
+        return stage_ + used_;
+    }
+    void end(const char* written) { used_ = static_cast<std::size_t>(written - stage_); }
+    void reserve(std::size_t size) { text_.reserve(size); }
+    Text take() {
+        flush();
+        return std::move(text_);
+    }
+
+private:
+    void flush() {
+        text_.append(stage_, used_);
+        used_ = 0;
+    }
+
+    static constexpr std::size_t Size = 4096;
+    char stage_[Size];
+    std::size_t used_ = 0;
+    Text text_;
+};
+
+// Appends text as a JSON string: runs of bytes that need no escape are copied whole.
+void putString(Sink& out, std::string_view text) {
+    static constexpr char Hex[] = "0123456789ABCDEF";
+    out.put('"');
+    std::size_t plain = 0;
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        const char c = text[k];
         const auto byte = static_cast<unsigned char>(c);
+        if (byte - 0x20u < 0x7Fu - 0x20u && c != '"' && c != '\\') continue;
+        out.put(text.substr(plain, k - plain));
+        plain = k + 1;
         if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
+            const char escape[] = {'\\', c};
+            out.put(std::string_view(escape, sizeof escape));
         } else if (c == '\n') {
-            out += "\\n";
+            out.put("\\n");
         } else if (c == '\r') {
-            out += "\\r";
+            out.put("\\r");
         } else if (c == '\t') {
-            out += "\\t";
+            out.put("\\t");
         } else if (byte < 0x20 || byte == 0x7F) {
-            char buffer[8];
-            std::snprintf(buffer, sizeof buffer, "\\u%04X", byte);
-            out += buffer;
-        } else if (byte >= 0x80) {
-            out += static_cast<char>(0xC0 | (byte >> 6));
-            out += static_cast<char>(0x80 | (byte & 0x3F));
+            const char escape[] = {'\\', 'u', '0', '0', Hex[byte >> 4], Hex[byte & 0xF]};
+            out.put(std::string_view(escape, sizeof escape));
         } else {
-            out += c;
+            out.put(static_cast<char>(0xC0 | (byte >> 6)));
+            out.put(static_cast<char>(0x80 | (byte & 0x3F)));
         }
     }
-    return out + "\"";
+    out.put(text.substr(plain));
+    out.put('"');
+}
+
+void putSingle(Sink& out, float value) {
+    // The shortest form that reads back as the same single; never an infinity or a NaN.
+    char* at = out.room(32);
+    out.end(toChars(at, at + 32, value).ptr);
+}
+
+void putInteger(Sink& out, long long value) {
+    char* at = out.room(24);
+    out.end(std::to_chars(at, at + 24, value).ptr);
+}
+
+void putDouble(Sink& out, double value) {
+    // Nine significant digits, as printf's "%.9g".
+    char* at = out.room(32);
+    out.end(writeNineDigits(value, at));
+}
+
+}  // namespace
+
+Text jsonString(const Text& text) {
+    Sink out;
+    putString(out, text);
+    return out.take();
 }
 
 Text jsonNumber(float value) {
-    // The shortest form that reads back as the same single; never an infinity or a NaN.
-    char buffer[32];
-    const std::to_chars_result end = toChars(buffer, buffer + sizeof buffer, value);
-    return Text(buffer, end.ptr);
+    Sink out;
+    putSingle(out, value);
+    return out.take();
 }
 
 namespace {
-
-Text jsonDouble(double value) {
-    char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%.9g", value);
-    return buffer;
-}
 
 // Writes members and elements with their commas, one object or array at a time: each on a line
 // of its own, indented by its depth; arrays of numbers on one line.
 class Json {
 public:
-    Json& open(const Text& key, char bracket) {
+    Json& open(std::string_view key, char bracket) {
         member(key);
-        out_ += bracket;
-        first_.push_back(true);
+        out_.put(bracket);
+        first_.push_back(1);
         return *this;
     }
     Json& close(char bracket) {
-        const bool empty = first_.back();
+        const bool empty = first_.back() != 0;
         first_.pop_back();
         if (!empty) newLine();
-        out_ += bracket;
+        out_.put(bracket);
         return *this;
     }
-    Json& raw(const Text& key, const Text& value) {
+    Json& raw(std::string_view key, std::string_view value) {
         member(key);
-        out_ += value;
+        out_.put(value);
         return *this;
     }
-    Json& text(const Text& key, const Text& value) { return raw(key, jsonString(value)); }
-    Json& number(const Text& key, long long value) { return raw(key, std::to_string(value)); }
-    Json& flag(const Text& key, bool value) { return raw(key, value ? "true" : "false"); }
-    Json& null(const Text& key) { return raw(key, "null"); }
-    Json& numbers(const Text& key, const std::vector<int>& values) {
-        Text list = "[";
-        for (std::size_t k = 0; k < values.size(); ++k)
-            list += (k > 0 ? "," : "") + std::to_string(values[k]);
-        return raw(key, list + "]");
+    Json& text(std::string_view key, std::string_view value) {
+        member(key);
+        putString(out_, value);
+        return *this;
     }
-    Text result() const { return out_ + "\n"; }
+    Json& number(std::string_view key, long long value) {
+        member(key);
+        putInteger(out_, value);
+        return *this;
+    }
+    Json& single(std::string_view key, float value) {
+        member(key);
+        putSingle(out_, value);
+        return *this;
+    }
+    Json& real(std::string_view key, double value) {
+        member(key);
+        putDouble(out_, value);
+        return *this;
+    }
+    Json& flag(std::string_view key, bool value) { return raw(key, value ? "true" : "false"); }
+    Json& null(std::string_view key) { return raw(key, "null"); }
+    Json& numbers(std::string_view key, const std::vector<int>& values) {
+        member(key);
+        out_.put('[');
+        for (std::size_t k = 0; k < values.size(); ++k) {
+            if (k > 0) out_.put(',');
+            putInteger(out_, values[k]);
+        }
+        out_.put(']');
+        return *this;
+    }
+    // A member or element whose value the caller writes to the returned document itself.
+    Sink& value(std::string_view key) {
+        member(key);
+        return out_;
+    }
+    void reserve(std::size_t size) { out_.reserve(size); }
+    Text result() {
+        out_.put('\n');
+        return out_.take();
+    }
 
 private:
-    void newLine() { out_ += "\n" + Text(2 * first_.size(), ' '); }
-    // A key of "" is an element of an array.
-    void member(const Text& key) {
+    void newLine() {
+        out_.put('\n');
+        out_.blanks(2 * first_.size());
+    }
+    // A key of "" is an element of an array. The comma, the line break, the indent and the key
+    // go in at once; keys are plain words of the code, with nothing to escape.
+    void member(std::string_view key) {
+        const std::size_t indent = 2 * first_.size();
+        char* at = out_.room(indent + key.size() + 6);
         if (!first_.empty()) {
-            if (!first_.back()) out_ += ',';
-            first_.back() = false;
-            newLine();
+            if (first_.back() == 0) *at++ = ',';
+            first_.back() = 0;
+            *at++ = '\n';
+            std::memset(at, ' ', indent);
+            at += indent;
         }
-        if (!key.empty()) out_ += jsonString(key) + ": ";
+        if (!key.empty()) {
+            *at++ = '"';
+            std::memcpy(at, key.data(), key.size());
+            at += key.size();
+            *at++ = '"';
+            *at++ = ':';
+            *at++ = ' ';
+        }
+        out_.end(at);
     }
 
-    Text out_;
-    std::vector<bool> first_;
+    Sink out_;
+    std::vector<char> first_;  // per open object or array: nothing in it yet
 };
 
 Text fileKind(FindingFile file) {
@@ -145,7 +268,7 @@ void channels(Json& json, const DataSet& data, const Findings& findings) {
             json.number("time_goes_back_at_line", lineOf(s.channel, s.timeBack));
         else
             json.null("time_goes_back_at_line");
-        json.raw("reference_concentration", jsonNumber(s.referenceConcentration))
+        json.single("reference_concentration", s.referenceConcentration)
             .text("reference_concentration_text", formatSingle(s.referenceConcentration));
         if (s.calibratedBy != 0)
             json.number("calibration_line",
@@ -183,8 +306,8 @@ void channels(Json& json, const DataSet& data, const Findings& findings) {
                         data.records(s.channel)[static_cast<std::size_t>(left.index)].timeSec)
                 .flag("computed", left.computed);
             if (left.computed)
-                json.raw("concentration", jsonNumber(left.concentration))
-                    .raw("difference", jsonDouble(left.difference))
+                json.single("concentration", left.concentration)
+                    .real("difference", left.difference)
                     .null("fault");
             else
                 json.null("concentration").null("difference").text("fault", left.fault);
@@ -192,9 +315,9 @@ void channels(Json& json, const DataSet& data, const Findings& findings) {
         }
         json.close(']');
         if (s.largestLeftOut >= 0)
-            json.raw("leave_one_out_largest",
-                     jsonDouble(s.leftOut[static_cast<std::size_t>(s.largestLeftOut)].difference))
-                .raw("leave_one_out_median", jsonDouble(s.medianLeftOut));
+            json.real("leave_one_out_largest",
+                      s.leftOut[static_cast<std::size_t>(s.largestLeftOut)].difference)
+                .real("leave_one_out_median", s.medianLeftOut);
         else
             json.null("leave_one_out_largest").null("leave_one_out_median");
         json.close('}');
@@ -211,7 +334,7 @@ void entries(Json& json, const DataSet& data) {
             .text("item", entry.item)
             .text("name", entry.name);
         if (entry.hasValue)
-            json.text("value_text", entry.valueText).raw("value", jsonNumber(entry.value));
+            json.text("value_text", entry.valueText).single("value", entry.value);
         else
             json.null("value_text").null("value");
         std::vector<int> numbers;
@@ -243,12 +366,21 @@ void table(Json& json, const DataSet& data, const Findings& findings) {
             const auto c = static_cast<std::size_t>(ch);
             // A cell a line.
             const float value = data.run.recordAt(ch, j).concentration;
-            Text cell = "{\"text\": " + jsonString(formatSingle(value)) +
-                        ", \"value\": " + jsonNumber(value) + ", \"flags\": [";
-            const std::vector<Text> codes = cellCodes(findings.cells[r][c], findings.marks[r][c]);
-            for (std::size_t k = 0; k < codes.size(); ++k)
-                cell += (k > 0 ? ", " : "") + jsonString(codes[k]);
-            json.raw("", cell + "]}");
+            Sink& out = json.value("");
+            out.put("{\"text\": ");
+            putString(out, formatSingle(value));
+            out.put(", \"value\": ");
+            putSingle(out, value);
+            out.put(", \"flags\": [");
+            const char* codes[CellCodeLimit];
+            const int count = cellCodeNames(findings.cells[r][c], findings.marks[r][c], codes);
+            // The codes are plain words.
+            for (int k = 0; k < count; ++k) {
+                out.put(k > 0 ? ", \"" : "\"");
+                out.put(codes[k]);
+                out.put('"');
+            }
+            out.put("]}");
         }
         json.close(']').close('}');
     }
@@ -302,6 +434,19 @@ void settingsMember(Json& json, const CheckSettings& settings) {
     json.close(']').close('}');
 }
 
+// Room for the whole document at once, a little more than it takes, so that it never moves as
+// it grows: the table's rows and the leave-one-out values make up most of it.
+std::size_t sizeHint(const DataSet& data, const Findings& findings) {
+    std::size_t size = 4096 + findings.rows.size() * (160 + 96 * findings.channels.size());
+    for (const ChannelSummary& s : findings.channels)
+        size += 1024 + 8 * static_cast<std::size_t>(s.records) + 200 * s.leftOut.size();
+    for (const EntryRead& entry : data.entries) size += 160 + 2 * entry.item.size();
+    for (const Finding& f : findings.list)
+        size +=
+            400 + 2 * (f.text.size() + f.torvelReport.size() + f.after.size()) + 8 * f.rows.size();
+    return size;
+}
+
 Text gradeValue(std::optional<Grade> grade) {
     return grade ? jsonString(gradeName(*grade)) : "null";
 }
@@ -312,6 +457,7 @@ Text checkJson(const CheckReport& report) {
     const DataSet& data = report.data;
     const Findings& findings = report.findings;
     Json json;
+    json.reserve(sizeHint(data, findings));
     json.open("", '{').number("torvel_check", JsonVersion);
     sourceFile(json, "results_file", data.results);
     sourceFile(json, "calibration_file", data.calibration);

@@ -21,6 +21,15 @@ TEST(CheckJson, StringsAreValidJsonOfEveryByte) {
          "C\""},
     };
     for (const auto& [text, json] : cases) EXPECT_EQ(jsonString(text), json);
+    // Longer than the writer's buffer of 4096 bytes, with escapes on both sides of its edges.
+    Text longText, longJson = "\"";
+    const std::pair<const char*, const char*> pieces[] = {
+        {"\x01", "\\u0001"}, {"\xE9\xB0", "\xC3\xA9\xC2\xB0"}, {"a\"", "a\\\""}, {"CO2 ", "CO2 "}};
+    for (int k = 0; k < 4000; ++k) {
+        longText += pieces[k % 4].first;
+        longJson += pieces[k % 4].second;
+    }
+    EXPECT_EQ(jsonString(longText), longJson + "\"");
 }
 
 // The shortest decimal that reads back as the same single.

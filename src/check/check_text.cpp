@@ -1,8 +1,10 @@
 #include "check/check_text.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
 
 #include "run/run_end.h"
 #include "textio/words.h"
@@ -106,14 +108,136 @@ Text rowsText(const std::vector<int>& rows) {
     return (rows.size() == 1 ? "row " : "rows ") + joinedText(spans);
 }
 
+namespace {
+
+// |value| times 10^scale, cut to a whole number and rounded to the nearest (ties to even, as
+// printf rounds), both exact; false where scale is outside 0 to 22 or the result needs more than
+// 64 bits.
+struct Scaled {
+    unsigned long long whole = 0;
+    unsigned long long rounded = 0;
+};
+
+bool scaledDecimal(double value, int scale, Scaled& scaled) {
+    __extension__ typedef unsigned __int128 Wide;
+    if (!std::isfinite(value) || scale < 0 || scale > 22) return false;
+    int exponent = 0;
+    const double fraction = std::frexp(std::fabs(value), &exponent);
+    // |value| is significand * 2^shift, and significand * 10^scale stays below 2^127.
+    const auto significand = static_cast<unsigned long long>(std::ldexp(fraction, 53));
+    const int shift = exponent - 53;
+    Wide product = significand;
+    for (int k = 0; k < scale; ++k) product *= 10;
+    Wide whole = 0, rounded = 0;
+    if (shift >= 0) {
+        if (shift >= 64 || (product >> (64 - shift)) != 0) return false;
+        whole = rounded = product << shift;
+    } else if (-shift < 128) {
+        const int drop = -shift;
+        whole = product >> drop;
+        const Wide rest = product - (whole << drop);
+        const Wide half = Wide(1) << (drop - 1);
+        rounded = whole + ((rest > half || (rest == half && (whole & 1) != 0)) ? 1 : 0);
+    } else {
+        return false;
+    }
+    if (rounded > ~0ull) return false;
+    scaled.whole = static_cast<unsigned long long>(whole);
+    scaled.rounded = static_cast<unsigned long long>(rounded);
+    return true;
+}
+
+// The digits of value, count of them with leading zeros, into at; returns the end.
+char* writeDigits(unsigned long long value, int count, char* at) {
+    for (int k = count - 1; k >= 0; --k) {
+        at[k] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+    return at + count;
+}
+
+}  // namespace
+
+char* writeNineDigits(double value, char* at) {
+    constexpr unsigned long long Low = 100000000, High = 1000000000;
+    Scaled scaled;
+    // The decimal exponent of the first digit: a guess from the logarithm, then made sure.
+    int exponent = value != 0 && std::isfinite(value)
+                       ? static_cast<int>(std::floor(std::log10(std::fabs(value))))
+                       : 0;
+    bool found = false;
+    for (int tries = 0; tries < 3 && !found && value != 0; ++tries) {
+        if (!scaledDecimal(value, 8 - exponent, scaled)) break;
+        if (scaled.whole < Low)
+            --exponent;
+        else if (scaled.whole >= High)
+            ++exponent;
+        else
+            found = true;
+    }
+    if (!found) return at + std::snprintf(at, 25, "%.9g", value);
+    unsigned long long digits = scaled.rounded;
+    if (digits == High) {
+        digits = Low;
+        ++exponent;
+    }
+    char text[9];
+    writeDigits(digits, 9, text);
+    int used = 9;  // without the trailing zeros
+    while (used > 1 && text[used - 1] == '0') --used;
+    if (std::signbit(value)) *at++ = '-';
+    const auto copy = [&](int from, int to) {
+        for (int k = from; k < to; ++k) *at++ = text[k];
+    };
+    if (exponent < -4 || exponent >= 9) {
+        copy(0, 1);
+        if (used > 1) {
+            *at++ = '.';
+            copy(1, used);
+        }
+        *at++ = 'e';
+        *at++ = exponent < 0 ? '-' : '+';
+        const int size = exponent < 0 ? -exponent : exponent;
+        return writeDigits(static_cast<unsigned long long>(size), size >= 100 ? 3 : 2, at);
+    }
+    if (exponent < 0) {
+        *at++ = '0';
+        *at++ = '.';
+        for (int k = exponent + 1; k < 0; ++k) *at++ = '0';
+        copy(0, used);
+        return at;
+    }
+    copy(0, exponent + 1);
+    if (used > exponent + 1) {
+        *at++ = '.';
+        copy(exponent + 1, used);
+    }
+    return at;
+}
+
 Text differenceText(double value) {
     if (value == 0) return "0";
     // Fixed notation with four significant digits, however small the difference.
     const int magnitude = static_cast<int>(std::floor(std::log10(std::fabs(value))));
     const int decimals = std::clamp(3 - magnitude, 0, 15);
     char buffer[48];
-    std::snprintf(buffer, sizeof buffer, "%+.*f", decimals, value);
-    return buffer;
+    Scaled scaled;
+    if (!scaledDecimal(value, decimals, scaled)) {
+        std::snprintf(buffer, sizeof buffer, "%+.*f", decimals, value);
+        return buffer;
+    }
+    // As printf's "%+.*f": the sign, the whole part, and the decimals with their zeros.
+    unsigned long long power = 1;
+    for (int k = 0; k < decimals; ++k) power *= 10;
+    const unsigned long long whole = scaled.rounded / power;
+    char* at = buffer;
+    *at++ = std::signbit(value) ? '-' : '+';
+    at = std::to_chars(at, buffer + 24, whole).ptr;
+    if (decimals > 0) {
+        *at++ = '.';
+        at = writeDigits(scaled.rounded % power, decimals, at);
+    }
+    return Text(buffer, at);
 }
 
 Text countText(long long count, const Text& singular, const Text& plural) {
@@ -135,12 +259,13 @@ Text positionText(const SourceFile& file, std::size_t offset) {
 
 Text wrapText(const Text& text, std::size_t width, const Text& indent) {
     Text out;
+    out.reserve(text.size() + (text.size() / (width / 2 + 1) + 1) * (indent.size() + 1));
     std::size_t lineStart = 0;  // in out
     std::size_t at = 0;
     while (at < text.size()) {
         std::size_t end = text.find(' ', at);
         if (end == Text::npos) end = text.size();
-        const Text word = text.substr(at, end - at);
+        const std::string_view word = std::string_view(text).substr(at, end - at);
         const bool lineEmpty = out.size() == lineStart || out.size() - lineStart == indent.size();
         if (!lineEmpty && out.size() - lineStart + 1 + word.size() > width) {
             out += "\n";

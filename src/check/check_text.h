@@ -34,6 +34,10 @@ Text rowsText(const std::vector<int>& rows);
 // A difference with its sign and four significant digits: '+0.01234', '-0.00002500', '0'.
 Text differenceText(double value);
 
+// value as printf's "%.9g" writes it, exactly, without printf where the value allows; writes at
+// most 24 bytes and no terminating NUL; returns the end.
+char* writeNineDigits(double value, char* at);
+
 // "1 record", "2 records".
 Text countText(long long count, const Text& singular, const Text& plural);
 

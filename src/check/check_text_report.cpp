@@ -96,18 +96,19 @@ Text channelSection(const DataSet& data, const Findings& findings) {
         if (s.records == 0) continue;
         if (findings.computed) text += detail(concentrationLine(s));
 
-        std::vector<Text> lines;
+        std::vector<int> named;
         for (int j = 0; j < s.records; ++j)
             if (s.standings[static_cast<std::size_t>(j)].standing == Standing::Reference)
-                lines.push_back(lineOf(s.channel, j));
+                named.push_back(j);
+        // Of more than eight, the first six and the last are named.
+        const std::size_t all = named.size();
+        if (all > 8) named.erase(named.begin() + 6, named.end() - 1);
+        std::vector<Text> lines;
+        for (int j : named) lines.push_back(lineOf(s.channel, j));
         if (lines.size() == 1) {
             text += detail("its one reference is on line " + lines[0]);
         } else if (lines.size() > 1) {
-            const std::size_t all = lines.size();
-            if (all > 8) {
-                lines.erase(lines.begin() + 6, lines.end() - 1);
-                lines[6] = "... " + lines[6];
-            }
+            if (all > 8) lines[6] = "... " + lines[6];
             Text references = "references on lines " + joinedText(lines, all > 8 ? ", " : " and ");
             if (all > 8) references += " (" + std::to_string(all) + " in all)";
             text += detail(references + "; at most " + durationText(s.longestGap->seconds) +

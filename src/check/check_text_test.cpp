@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <vector>
+
 namespace torvel {
 namespace {
 
@@ -57,6 +64,65 @@ TEST(CheckText, DifferencesInFourDigitsFixed) {
         {12.0, "+12.00"},
     };
     for (const auto& [value, text] : cases) EXPECT_EQ(differenceText(value), text) << value;
+}
+
+// Values where rounding is hard: exact ties of the binary value (to even), carries into a new
+// digit, the edges of fixed and exponent form, powers of ten and their neighbours, subnormals,
+// the largest doubles, and random bit patterns. The C library's printf rounds exactly: it is the
+// reference.
+std::vector<double> hardDoubles() {
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  123456789.5,
+                                  123456788.5,
+                                  0.25,
+                                  0.125,
+                                  2.5,
+                                  1234567.125,
+                                  999999999.5,
+                                  999999999.49,
+                                  9.999999995,
+                                  0.00099999999951,
+                                  1e-5,
+                                  0.0001,
+                                  99999.99995,
+                                  4.9e-324,
+                                  2.2250738585072014e-308,
+                                  1.7976931348623157e308,
+                                  1e9,
+                                  1e-14,
+                                  1e22,
+                                  0.1};
+    for (int p = -30; p <= 30; ++p) {
+        const double ten = std::pow(10.0, p);
+        values.insert(values.end(), {ten, std::nextafter(ten, 0.0), std::nextafter(ten, 1e300),
+                                     -ten, 1.0000000005 * ten, 9.9999999995 * ten});
+    }
+    std::mt19937_64 random(21);
+    for (int k = 0; k < 20000; ++k) {
+        const double value = std::bit_cast<double>(random());
+        if (std::isfinite(value)) values.push_back(value);
+        // Differences of singles near a reference, as the leave-one-out gives them.
+        const float a = 400.0f + static_cast<float>(random() % 100000) / 1000.0f;
+        values.push_back(static_cast<double>(a) - 400.5);
+        values.push_back(std::ldexp(static_cast<double>(random() % 2000001) - 1e6, -20));
+    }
+    return values;
+}
+
+TEST(CheckText, NineDigitsAndDifferencesAsPrintfWritesThem) {
+    for (const double value : hardDoubles()) {
+        char expected[64];
+        char written[64];
+        std::snprintf(expected, sizeof expected, "%.9g", value);
+        EXPECT_EQ(Text(written, writeNineDigits(value, written)), expected) << expected;
+        if (value == 0 || !std::isfinite(value)) continue;
+        const int magnitude = static_cast<int>(std::floor(std::log10(std::fabs(value))));
+        // Cut as the text of a difference is, at 47 bytes.
+        char cut[48];
+        std::snprintf(cut, sizeof cut, "%+.*f", std::clamp(3 - magnitude, 0, 15), value);
+        EXPECT_EQ(differenceText(value), cut) << cut;
+    }
 }
 
 }  // namespace

@@ -5,50 +5,50 @@
 
 namespace torvel {
 
-std::vector<Text> cellCodes(Cell cell, unsigned marks) {
-    std::vector<Text> codes;
+int cellCodeNames(Cell cell, unsigned marks, const char* (&codes)[CellCodeLimit]) {
+    int count = 0;
     switch (cell) {
         case Cell::Value:
-            codes.push_back("computed");
+            codes[count++] = "computed";
             break;
         case Cell::ZeroValue:
-            codes.push_back((marks & Uncalibrated) != 0 ? "no-calibration" : "zero");
+            codes[count++] = (marks & Uncalibrated) != 0 ? "no-calibration" : "zero";
             break;
         case Cell::Reference:
-            codes.push_back("reference");
+            codes[count++] = "reference";
             break;
         case Cell::BeforeFirstReference:
-            codes.push_back("before-first");
+            codes[count++] = "before-first";
             break;
         case Cell::AfterLastReference:
-            codes.push_back("after-last");
+            codes[count++] = "after-last";
             break;
         case Cell::NoRecord:
-            codes.push_back("no-record");
+            codes[count++] = "no-record";
             break;
     }
-    if ((marks & Mispaired) != 0) codes.push_back("mispaired");
-    if ((marks & InLongGap) != 0) codes.push_back("long-gap");
-    if ((marks & Extrapolated) != 0) codes.push_back("extrapolated");
-    if ((marks & Shifted) != 0) codes.push_back("shifted");
-    if ((marks & Implausible) != 0) codes.push_back("implausible");
-    if ((marks & Stepped) != 0) codes.push_back("step");
-    if ((marks & Far) != 0) codes.push_back("far");
-    if ((marks & OffReference) != 0) codes.push_back("reference-off");
-    if ((marks & Drifting) != 0) codes.push_back("drift");
-    if ((marks & LikeReference) != 0) codes.push_back("like-reference");
-    return codes;
+    const std::pair<unsigned, const char*> named[] = {
+        {Mispaired, "mispaired"},
+        {InLongGap, "long-gap"},
+        {Extrapolated, "extrapolated"},
+        {Shifted, "shifted"},
+        {Implausible, "implausible"},
+        {Stepped, "step"},
+        {Far, "far"},
+        {OffReference, "reference-off"},
+        {Drifting, "drift"},
+        {LikeReference, "like-reference"},
+    };
+    for (const auto& [mark, code] : named)
+        if ((marks & mark) != 0) codes[count++] = code;
+    return count;
 }
 
-namespace {
-
-Text commaJoined(const std::vector<Text>& codes) {
-    Text text;
-    for (const Text& code : codes) text += (text.empty() ? "" : ",") + code;
-    return text;
+std::vector<Text> cellCodes(Cell cell, unsigned marks) {
+    const char* names[CellCodeLimit];
+    const int count = cellCodeNames(cell, marks, names);
+    return std::vector<Text>(names, names + count);
 }
-
-}  // namespace
 
 Text flagsTable(const CheckReport& report) {
     const DataSet& data = report.data;
@@ -61,7 +61,13 @@ Text flagsTable(const CheckReport& report) {
         table += formatLong(data.records(0)[static_cast<std::size_t>(findings.rows[r])].timeSec);
         for (int ch = 0; ch < data.channelCount(); ++ch) {
             const auto c = static_cast<std::size_t>(ch);
-            table += "\t" + commaJoined(cellCodes(findings.cells[r][c], findings.marks[r][c]));
+            const char* codes[CellCodeLimit];
+            const int count = cellCodeNames(findings.cells[r][c], findings.marks[r][c], codes);
+            table += '\t';
+            for (int k = 0; k < count; ++k) {
+                if (k > 0) table += ',';
+                table += codes[k];
+            }
         }
         table += "\r\n";
     }

@@ -13,6 +13,10 @@ namespace torvel {
 // then any of 'mispaired', 'long-gap', 'extrapolated', 'shifted'.
 std::vector<Text> cellCodes(Cell cell, unsigned marks);
 
+// The same codes as static texts into codes, without allocating; returns how many.
+inline constexpr int CellCodeLimit = 11;
+int cellCodeNames(Cell cell, unsigned marks, const char* (&codes)[CellCodeLimit]);
+
 // Needs a report on a data set that got through the computation. Lines end with CR LF, as the
 // table's do.
 Text flagsTable(const CheckReport& report);

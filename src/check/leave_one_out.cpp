@@ -14,10 +14,15 @@ LeftOuts leaveOneOut(const DataSet& data, const ChannelSummary& s) {
     if (s.calibratedBy == 0) return left;
     const std::vector<Measurement>& records = data.records(s.channel);
     std::vector<int> references;
+    references.reserve(static_cast<std::size_t>(s.references));
     for (int j = 0; j < s.records; ++j)
         if (s.standings[static_cast<std::size_t>(j)].standing == Standing::Reference)
             references.push_back(j);
     std::vector<double> sizes;
+    if (references.size() > 2) {
+        sizes.reserve(references.size() - 2);
+        left.values.reserve(references.size() - 2);
+    }
     for (std::size_t k = 1; k + 1 < references.size(); ++k) {
         LeftOut one;
         one.index = references[k];

@@ -10,11 +10,6 @@ RecordMarks noMarks(const std::vector<ChannelSummary>& channels) {
     return marks;
 }
 
-bool used(const ChannelSummary& s, int index) {
-    const Standing standing = s.standings[static_cast<std::size_t>(index)].standing;
-    return standing == Standing::Reference || standing == Standing::Bracketed;
-}
-
 std::vector<int> reachOf(const ChannelSummary& s, int index) {
     std::vector<int> reach = {index};
     if (s.standings[static_cast<std::size_t>(index)].standing != Standing::Reference) return reach;
@@ -30,16 +25,27 @@ std::vector<int> markReach(RecordMarks& marks, const ChannelSummary& s,
                            const std::vector<int>& indices, unsigned mark,
                            const std::vector<int>& tableRows) {
     std::vector<unsigned>& channelMarks = marks[static_cast<std::size_t>(s.channel)];
-    std::vector<bool> reached(static_cast<std::size_t>(s.records), false);
-    for (int index : indices)
-        for (int j : reachOf(s, index)) {
-            channelMarks[static_cast<std::size_t>(j)] |= mark;
-            reached[static_cast<std::size_t>(j)] = true;
+    const auto records = static_cast<std::size_t>(s.records);
+    // What reachOf gives for each of the indices, found in one pass over the channel.
+    std::vector<char> chosen(records, 0);
+    for (int index : indices) chosen[static_cast<std::size_t>(index)] = 1;
+    const auto chosenReference = [&](int k) {
+        return k >= 0 && chosen[static_cast<std::size_t>(k)] != 0 &&
+               s.standings[static_cast<std::size_t>(k)].standing == Standing::Reference;
+    };
+    std::vector<char> reached(records, 0);
+    for (std::size_t j = 0; j < records; ++j) {
+        const RecordStanding& st = s.standings[j];
+        if (chosen[j] != 0 || (st.standing == Standing::Bracketed &&
+                               (chosenReference(st.previous) || chosenReference(st.next)))) {
+            channelMarks[j] |= mark;
+            reached[j] = 1;
         }
+    }
     std::vector<int> rows;
     for (std::size_t r = 0; r < tableRows.size(); ++r) {
         const int j = tableRows[r];
-        if (j < s.records && reached[static_cast<std::size_t>(j)] &&
+        if (j < s.records && reached[static_cast<std::size_t>(j)] != 0 &&
             s.standings[static_cast<std::size_t>(j)].standing == Standing::Bracketed)
             rows.push_back(static_cast<int>(r) + 1);
     }

@@ -34,6 +34,9 @@ Text linesText(const Examination& ex, int channel, const std::vector<int>& indic
 
 // Whether a record is a reference record, or one that gets a concentration: the records whose
 // values torvel uses.
-bool used(const ChannelSummary& s, int index);
+inline bool used(const ChannelSummary& s, int index) {
+    const Standing standing = s.standings[static_cast<std::size_t>(index)].standing;
+    return standing == Standing::Reference || standing == Standing::Bracketed;
+}
 
 }  // namespace torvel

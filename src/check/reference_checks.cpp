@@ -12,6 +12,7 @@ namespace {
 
 std::vector<int> referencesOf(const ChannelSummary& s) {
     std::vector<int> references;
+    references.reserve(static_cast<std::size_t>(s.references));
     for (int j = 0; j < s.records; ++j)
         if (s.standings[static_cast<std::size_t>(j)].standing == Standing::Reference)
             references.push_back(j);

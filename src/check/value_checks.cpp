@@ -79,30 +79,35 @@ void tellSteps(Examination& ex, RecordMarks& marks, const std::vector<int>& tabl
     const auto at = [&](int j) -> const Measurement& {
         return records[static_cast<std::size_t>(j)];
     };
-    std::vector<std::vector<int>> levels;
+    const std::vector<unsigned>& known = marked[static_cast<std::size_t>(s.channel)];
+    // Per level its first record and its size; per record its level, or -1.
+    std::vector<int> fronts, sizes;
+    std::vector<int> levelOf(static_cast<std::size_t>(s.records), -1);
     for (int j = 0; j < s.records; ++j) {
-        if (!used(s, j) || !q.valid(at(j)) ||
-            (marked[static_cast<std::size_t>(s.channel)][static_cast<std::size_t>(j)] &
-             UnjudgedMarks) != 0)
-            continue;
+        const auto r = static_cast<std::size_t>(j);
+        if (!used(s, j) || (known[r] & UnjudgedMarks) != 0 || !q.valid(at(j))) continue;
         std::size_t k = 0;
-        while (k < levels.size() && q.apart(at(levels[k].front()), at(j))) ++k;
-        if (k == levels.size()) levels.emplace_back();
-        levels[k].push_back(j);
+        while (k < fronts.size() && q.apart(at(fronts[k]), at(j))) ++k;
+        if (k == fronts.size()) {
+            fronts.push_back(j);
+            sizes.push_back(0);
+        }
+        ++sizes[k];
+        levelOf[r] = static_cast<int>(k);
     }
-    if (levels.size() < 2) return;
+    if (fronts.size() < 2) return;
     std::size_t level = 0;
-    for (std::size_t k = 1; k < levels.size(); ++k)
-        if (levels[k].size() > levels[level].size()) level = k;
+    for (std::size_t k = 1; k < sizes.size(); ++k)
+        if (sizes[k] > sizes[level]) level = k;
     std::vector<int> apart, firsts;
-    for (std::size_t k = 0; k < levels.size(); ++k) {
-        if (k == level) continue;
-        firsts.push_back(levels[k].front());
-        apart.insert(apart.end(), levels[k].begin(), levels[k].end());
+    for (std::size_t k = 0; k < fronts.size(); ++k)
+        if (k != level) firsts.push_back(fronts[k]);
+    for (int j = 0; j < s.records; ++j) {
+        const int k = levelOf[static_cast<std::size_t>(j)];
+        if (k >= 0 && static_cast<std::size_t>(k) != level) apart.push_back(j);
     }
-    std::sort(apart.begin(), apart.end());
     const std::vector<int> rows = markReach(marks, s, apart, Stepped, tableRows);
-    const int own = levels[level].front();
+    const int own = fronts[level];
     Text text = ex.label(s.channel) + "'s " + q.name + " on " + placesText(ex, s, firsts, q.shown) +
                 " stands apart from that of the channel's other records (" + q.shown(at(own)) +
                 " on line " + std::to_string(ex.lineOf(s.channel, own)) + ") by more than " +
