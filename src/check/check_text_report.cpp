@@ -205,7 +205,9 @@ Text tableSection(const DataSet& data, const Findings& findings) {
                                   reasons[kind]);
             if (counts[static_cast<std::size_t>(Cell::ZeroValue)] > 0 &&
                 findings.channels[static_cast<std::size_t>(ch)].calibratedBy == 0)
-                why.front() += ", for want of a calibration entry";
+                why.front() += namedWithoutValue(data, ch)
+                                   ? ", for want of a calibration entry with a value"
+                                   : ", for want of a calibration entry";
             line += values == 0
                         ? "; all " + std::to_string(zeros) + " are 0: "
                         : "; " + std::to_string(zeros) + agreeing(zeros, " is", " are") + " 0: ";

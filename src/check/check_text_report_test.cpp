@@ -141,6 +141,22 @@ TEST(CheckReport, ChannelsThatGetNoConcentration) {
               Text::npos);
 }
 
+// A zero for want of a value says whether an entry named the channel without one.
+TEST(CheckReport, ZeroForWantOfAValue) {
+    // One sample between two references on each channel: one row.
+    const Text results = resultsText({recordLine(1, 1, "400", 0), recordLine(2, 1, "2", 30),
+                                      recordLine(1, 2, "410", 60), recordLine(2, 2, "2", 90),
+                                      recordLine(1, 1, "400", 120), recordLine(2, 1, "2", 150)});
+    for (const auto& [calibration, words] :
+         {std::pair<Text, Text>{"CH4 2\r\n", "computed as 0, for want of a calibration entry realtimeCH4"},
+          {"CO2\r\nCH4 2\r\n", "computed as 0, for want of a calibration entry with a value realtimeCH4"}}) {
+        const Text report = flat(textReport(checkReadDataSet(readTexts(results, calibration))));
+        EXPECT_NE(report.find("realtimeCO2 no cell holds a concentration; all 1 are 0: 1 " + words),
+                  Text::npos)
+            << report;
+    }
+}
+
 // The span of a channel is from its first record to its last, in the order of the file.
 TEST(CheckReport, SpanIsFirstToLast) {
     const Text results = resultsText(

@@ -211,6 +211,10 @@ Text whyUncalibrated(const DataSet& data, int channel) {
                : "the entries that name it (" + entryLinesText(lines) + ") have no value";
 }
 
+bool namedWithoutValue(const DataSet& data, int channel) {
+    return !valuelessEntryLines(data, channel).empty();
+}
+
 bool lookForSwappedFiles(Examination& ex) {
     const DataSet& data = ex.data;
     if (!data.reads.empty() || !data.results.loaded || !data.calibration.loaded) return false;

@@ -17,6 +17,8 @@ bool lookForSwappedFiles(Examination& ex);
 // Why no calibration entry gives a channel its value: "no entry names it", or that the entries
 // that name it hold no value (torvel takes a value only from an entry of two words or more).
 Text whyUncalibrated(const DataSet& data, int channel);
+// True when an entry names the channel but holds no value.
+bool namedWithoutValue(const DataSet& data, int channel);
 
 // Every entry that a finding about the header has not explained already. Returns per channel of
 // the header the entry that gave it its value, from 1; 0 for none.
