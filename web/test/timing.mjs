@@ -53,19 +53,35 @@ function instrument() {
     mark('posted');
     return post.apply(this, args);
   };
-  // Listening from the start, before the page's own handler is set, so the reply is marked first.
+  // Listening from the start, before the page's own handler is set, so the reply is marked first:
+  // the reply with the outcome (the plot follows it), from the Worker or over the page's channel.
+  const replied = (event) => {
+    if (event.data && event.data.status !== undefined) mark('replied');
+  };
   const PageWorker = window.Worker;
   window.Worker = function (...args) {
     const worker = new PageWorker(...args);
-    worker.addEventListener('message', () => mark('replied'));
+    worker.addEventListener('message', replied);
     return worker;
   };
+  const PageChannel = window.BroadcastChannel;
+  if (PageChannel) {
+    window.BroadcastChannel = function (...args) {
+      const channel = new PageChannel(...args);
+      channel.addEventListener('message', replied);
+      return channel;
+    };
+  }
   new MutationObserver(() => {
     const outcome = document.getElementById('outcome');
     if (outcome && !outcome.hidden && !window.timing.shown) {
       window.timing.shown = true;
       mark('outcome');
-      requestAnimationFrame(() => setTimeout(() => mark('painted'), 0));
+      // Right after the frame's own work, ahead of the tasks that the page left for after it.
+      const soon = window.scheduler?.postTask
+        ? (task) => window.scheduler.postTask(task, { priority: 'user-blocking' })
+        : (task) => setTimeout(task, 0);
+      requestAnimationFrame(() => soon(() => mark('painted')));
     }
   }).observe(document, { subtree: true, attributes: true, attributeFilter: ['hidden'] });
 }
