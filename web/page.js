@@ -61,7 +61,7 @@
     const id = nextId++;
     const limit = timeoutMs();
     let answered = false;
-    // After inputs this large the Worker is ended, since its memory stays as large as the run needed.
+    // After inputs this large the Worker is ended: its memory stays as large as the run needed.
     const large = request.results.length + request.calibration.length > LARGE_INPUT;
     const end = (recycle) => {
       clearTimeout(timer);
@@ -98,7 +98,8 @@
         resolve(reply);
       }
     };
-    current = { id, request, take, drawingPlot: false, stop: () => fail(new RunStopped('The run was stopped.')) };
+    current = { id, request, take, drawingPlot: false,
+                stop: () => fail(new RunStopped('The run was stopped.')) };
     running.onerror = (event) => {
       event.preventDefault();
       fail(new Error(`The run failed inside the page: ${event.message || 'no detail'}`));

@@ -106,8 +106,8 @@ self.onmessage = async (event) => {
     if (request.overChannel && channel) {
       channel.postMessage(message);
     } else {
-      const transfer = PART_NAMES.filter((name) => message[name]).map((name) => message[name].buffer);
-      self.postMessage(message, transfer);
+      const parts = PART_NAMES.filter((name) => message[name]);
+      self.postMessage(message, parts.map((name) => message[name].buffer));
     }
   };
   let module = null;

@@ -6,7 +6,9 @@
 // Worker's reply (the table's DOM, the report, the plot) up to the frame that shows it, split into
 // the page's script up to the outcome shown and the browser's frame after it.
 //
-//   node test/timing.mjs [RUNS]       TORVEL_PAGE names the page (default build-web/torvel.html)
+//   node test/timing.mjs [RUNS]       TORVEL_PAGE names the page (default build-web/torvel.html),
+//                                     TORVEL_LARGEST a directory with the largest data set as
+//                                     results.dat and calconc.dat (default: one written here)
 //
 // A benchmark, not a test: it prints medians and asserts nothing.
 import { execFileSync } from 'node:child_process';
@@ -149,7 +151,7 @@ try {
   const sets = {
     example: [example('results.dat'), example('calconc.dat')],
     largest: (() => {
-      const dir = largestDataSet();
+      const dir = process.env.TORVEL_LARGEST || largestDataSet();
       return [path.join(dir, 'results.dat'), path.join(dir, 'calconc.dat')];
     })(),
   };
