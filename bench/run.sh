@@ -77,5 +77,6 @@ cd - >/dev/null
 
 if [ -f build-web/torvel.html ] && [ -d web/node_modules/playwright-core ]; then
     echo "== the page (headless Chromium)"
-    (cd web && TORVEL_PAGE=../build-web/torvel.html node test/timing.mjs)
+    largest=$(cd "$data/largest" && pwd)
+    (cd web && TORVEL_PAGE=../build-web/torvel.html TORVEL_LARGEST=$largest node test/timing.mjs)
 fi

@@ -85,11 +85,14 @@ CheckView checkOnContents(std::string_view results, std::string_view calibration
     data.calibration.name = view.calibrationStandIn;
     view.report = checkReadDataSet(std::move(data));
     view.text = view.shown(textReport(view.report));
-    // The plot is ASCII (XML references for the rest), and declares UTF-8.
-    if (view.report.findings.computed)
-        view.plot = withNames(driftPlot(view.report), view, xmlText(resultsName, false),
-                              xmlText(calibrationName, false));
     return view;
+}
+
+std::string CheckView::plot() const {
+    if (!report.findings.computed) return "";
+    // The plot is ASCII (XML references for the rest), and declares UTF-8.
+    return withNames(driftPlot(report), *this, xmlText(resultsName, false),
+                     xmlText(calibrationName, false));
 }
 
 }  // namespace torvel

@@ -4,10 +4,12 @@
 
 (() => {
   const DEFAULT_TIMEOUT_MS = 60000;
-  // After inputs this large the Worker is ended, since its memory stays as large as the run needed.
   const LARGE_INPUT = 16 * 1024 * 1024;
   const OUT_OF_MEMORY = -2;
   const SHOWN_ROWS = 5000;
+  // Rows drawn with the verdict, more than the table's box shows at any zoom (44rem high, a row
+  // some 1.7rem); the rest follow in the next task, since a frame's layout takes time by the cell.
+  const FIRST_ROWS = 40;
 
   // ---- the Worker ---------------------------------------------------------------------------
 
@@ -16,8 +18,24 @@
   let workerUrl = null;
   let worker = null;
   let nextId = 1;
-  let queue = Promise.resolve();
-  let current = null;  // the run in the Worker: its request and how to stop it
+  const waiting = [];  // runs asked for, after the one in the Worker
+  let current = null;  // the run in the Worker: its request, how to stop it, how to take a reply
+
+  // The Worker's answers come over a channel of this page's own (see worker.js) once the page has
+  // heard the Worker there, else as the Worker's messages.
+  const channelName = typeof BroadcastChannel === 'function' && window.crypto?.randomUUID
+    ? `torvel-${crypto.randomUUID()}` : '';
+  let channelHeard = false;
+  if (channelName) {
+    new BroadcastChannel(channelName).onmessage = (event) => {
+      if (event.data.hello) channelHeard = true;
+      else takeReply(event.data);
+    };
+  }
+
+  function takeReply(reply) {
+    if (current && reply.id === current.id) current.take(reply);
+  }
 
   function timeoutMs() {
     const limit = window.torvelTimeoutMs;
@@ -29,57 +47,74 @@
       const source = document.getElementById('torvel-worker').textContent;
       workerUrl = URL.createObjectURL(new Blob([source], { type: 'text/javascript' }));
     }
-    return new Worker(workerUrl);
+    const started = new Worker(workerUrl, { name: channelName });
+    started.onmessage = (event) => takeReply(event.data);
+    return started;
   }
 
-  function runInWorker(request) {
-    return new Promise((resolve, reject) => {
-      if (!worker) worker = newWorker();
-      const running = worker;
-      const id = nextId++;
-      const limit = timeoutMs();
-      let timer = 0;
-      const end = (settle, value, recycle) => {
-        clearTimeout(timer);
-        running.onmessage = null;
-        running.onerror = null;
-        current = null;
-        if (recycle) {
-          running.terminate();
-          // The next Worker starts its module now, not at the next run.
-          if (worker === running) worker = newWorker();
-        }
-        settle(value);
-      };
-      timer = setTimeout(() => end(reject, new RunStopped(
-        `The run took longer than ${formatSeconds(limit)} and was stopped.`), true), limit);
-      current = { request, stop: () => end(reject, new RunStopped('The run was stopped.'), true) };
-      running.onmessage = (event) => {
-        const reply = event.data;
-        if (reply.id !== id) return;
-        if (reply.failure !== undefined) {
-          end(reject, new Error(`The run failed inside the page: ${reply.failure}`), true);
-        } else if (reply.status === OUT_OF_MEMORY) {
-          end(reject, new Error('The page ran out of memory for files this large. The ' +
-                                'command-line torvel has no such limit.'), true);
-        } else {
-          end(resolve, reply, request.results.length + request.calibration.length > LARGE_INPUT);
-        }
-      };
-      running.onerror = (event) => {
-        event.preventDefault();
-        end(reject, new Error(`The run failed inside the page: ${event.message || 'no detail'}`),
-            true);
-      };
-      running.postMessage(Object.assign({ id }, request));
-    });
+  // One run in the Worker. Its outcome settles the promise; the plot of a run with the check
+  // follows to request.onPlot (its bytes, or null when it could not be drawn), and the next run
+  // starts after it.
+  function runInWorker({ request, resolve, reject }) {
+    if (!worker) worker = newWorker();
+    const running = worker;
+    const id = nextId++;
+    const limit = timeoutMs();
+    let answered = false;
+    // After inputs this large the Worker is ended: its memory stays as large as the run needed.
+    const large = request.results.length + request.calibration.length > LARGE_INPUT;
+    const end = (recycle) => {
+      clearTimeout(timer);
+      running.onerror = null;
+      current = null;
+      if (recycle) {
+        running.terminate();
+        // The next Worker starts its module now, not at the next run.
+        if (worker === running) worker = newWorker();
+      }
+      if (waiting.length) runInWorker(waiting.shift());
+    };
+    const fail = (error) => {
+      end(true);
+      if (answered) request.onPlot?.(null);
+      else reject(error);
+    };
+    const timer = setTimeout(() => fail(new RunStopped(
+      `The run took longer than ${formatSeconds(limit)} and was stopped.`)), limit);
+    const take = (reply) => {
+      if (answered) {
+        // The plot: the run is over.
+        end(large);
+        request.onPlot?.(reply.plotStatus === 0 && reply.plot ? reply.plot : null);
+      } else if (reply.failure !== undefined) {
+        fail(new Error(`The run failed inside the page: ${reply.failure}`));
+      } else if (reply.status === OUT_OF_MEMORY) {
+        fail(new Error('The page ran out of memory for files this large. The command-line ' +
+                       'torvel has no such limit.'));
+      } else {
+        answered = true;
+        current.drawingPlot = reply.plotFollows;
+        if (!reply.plotFollows) end(large);
+        resolve(reply);
+      }
+    };
+    current = { id, request, take, drawingPlot: false,
+                stop: () => fail(new RunStopped('The run was stopped.')) };
+    running.onerror = (event) => {
+      event.preventDefault();
+      fail(new Error(`The run failed inside the page: ${event.message || 'no detail'}`));
+    };
+    const { onPlot, ...message } = request;
+    running.postMessage(Object.assign({ id, overChannel: channelHeard }, message));
   }
 
-  // Runs go one at a time, in the order asked.
+  // Runs go one at a time, in the order asked; the first starts at once, before the caller
+  // goes on, so that the Worker runs while the page clears what it showed.
   function enqueue(request) {
-    const result = queue.then(() => runInWorker(request));
-    queue = result.catch(() => {});
-    return result;
+    return new Promise((resolve, reject) => {
+      waiting.push({ request, resolve, reject });
+      if (!current) runInWorker(waiting.shift());
+    });
   }
 
   function asBytes(value, what) {
@@ -146,6 +181,19 @@
   let generation = 0;
   let plotUrl = null;
   let currentTable = new Uint8Array(0);
+  // The run whose outcome is shown, whether the frame that shows its table is drawn, and what
+  // waits for that frame (the rest of the rows, the plot).
+  let shownRun = 0;
+  let tableDrawn = false;
+  const afterTable = [];
+
+  const afterFrame = (task) => requestAnimationFrame(() => setTimeout(task, 0));
+
+  function whenTableDrawn(run, task) {
+    if (run !== shownRun) return;
+    if (tableDrawn) task();
+    else afterTable.push(task);
+  }
 
   const item = (textContent, className) => Object.assign(document.createElement('li'),
                                                          { textContent, className: className || '' });
@@ -188,6 +236,8 @@
 
   // Nothing of an earlier run stays in sight, nor can be downloaded.
   function clearOutcome() {
+    shownRun = 0;
+    afterTable.length = 0;
     $('outcome').hidden = true;
     $('save').hidden = true;
     currentTable = new Uint8Array(0);
@@ -201,8 +251,9 @@
     if ($('plot-dialog').open) $('plot-dialog').close();
   }
 
+  // A run whose outcome is shown and whose plot is being drawn ends by itself, soon.
   function stopPageRun() {
-    if (current && current.request.forPage) current.stop();
+    if (current && current.request.forPage && !current.drawingPlot) current.stop();
   }
 
   async function runPage() {
@@ -212,6 +263,15 @@
     const results = files.results;
     const calibration = files.calibration;
     const started = Date.now();
+    const pending = enqueue({
+      results: results.bytes,
+      calibration: calibration.bytes,
+      resultsName: results.name,
+      calibrationName: calibration.name,
+      withCheck: true,
+      forPage: true,
+      onPlot: (plot) => whenTableDrawn(mine, () => showPlot(plot)),
+    });
     showFiles();
     setStatus('running', `Running TORVEL and torvel-check on ${results.name} and ${calibration.name}…`);
     $('stop').hidden = false;
@@ -226,14 +286,7 @@
     let reply = null;
     let failure = null;
     try {
-      reply = await enqueue({
-        results: results.bytes,
-        calibration: calibration.bytes,
-        resultsName: results.name,
-        calibrationName: calibration.name,
-        withCheck: true,
-        forPage: true,
-      });
+      reply = await pending;
     } catch (error) {
       failure = error;
     } finally {
@@ -250,10 +303,12 @@
                 'Nothing is shown for these files.');
       return;
     }
-    showOutcome(reply, view, results);
+    showOutcome(mine, reply, view, results);
   }
 
-  function showOutcome(reply, view, results) {
+  function showOutcome(run, reply, view, results) {
+    shownRun = run;
+    tableDrawn = false;
     const verdict = view.verdict;
     setStatus(verdict.kind, verdict.headline, verdict.detail,
               verdict.kind === 'warnings' && view.findings.length > 0);
@@ -266,7 +321,7 @@
     $('table-note').textContent = view.table_note;
     $('table-note').className = `table-note${view.table_note ? ' warn' : ''}`;
     $('table-scroll').hidden = table.length === 0;
-    const emptyCells = showTable(rows, view.cells);
+    const emptyCells = showTable(run, rows, view.cells);
     $('legend').hidden = !emptyCells;
 
     currentTable = table;
@@ -292,22 +347,25 @@
     $('console').textContent = text(reply.console);
     $('technical').open = false;
     $('outcome').hidden = false;
+    afterFrame(() => {
+      if (run !== shownRun) return;
+      tableDrawn = true;
+      for (const task of afterTable.splice(0)) task();
+    });
   }
 
-  // The table as torvel wrote it; a cell without a concentration says so. Returns whether any did.
-  function showTable(rows, cells) {
-    const body = [];
-    let empty = false;
-    rows.slice(0, SHOWN_ROWS + 1).forEach((row, index) => {
+  // Rows from..to of the table as torvel wrote it; a cell without a concentration says so.
+  function tableRows(rows, cells, from, to) {
+    const body = document.createDocumentFragment();
+    for (let index = from; index < to; ++index) {
       const tr = document.createElement('tr');
       const why = index > 0 ? cells[index - 1] : null;
-      row.split('\t').forEach((cell, column) => {
+      rows[index].split('\t').forEach((cell, column) => {
         const td = document.createElement(index === 0 ? 'th' : 'td');
         if (index === 0) td.scope = 'col';
         td.textContent = cell;
         const words = why && column > 0 ? why[column - 1] : '';
         if (words) {
-          empty = true;
           td.className = 'none';
           td.title = words;
           td.append(Object.assign(document.createElement('span'),
@@ -315,18 +373,30 @@
         }
         tr.append(td);
       });
-      body.push(tr);
-    });
-    if (rows.length > SHOWN_ROWS + 1) {
-      const tr = document.createElement('tr');
-      const td = document.createElement('td');
-      td.colSpan = 99;
-      td.textContent = `… ${rows.length - SHOWN_ROWS - 1} more rows in the downloaded table`;
-      tr.append(td);
-      body.push(tr);
+      body.append(tr);
     }
-    $('table').replaceChildren(...body);
-    return empty;
+    return body;
+  }
+
+  // The table, its first rows at once and the rest after the frame that shows them. Returns
+  // whether any cell holds no concentration.
+  function showTable(run, rows, cells) {
+    const shown = Math.min(rows.length, SHOWN_ROWS + 1);
+    const first = Math.min(shown, FIRST_ROWS + 1);
+    $('table').replaceChildren(tableRows(rows, cells, 0, first));
+    whenTableDrawn(run, () => {
+      const rest = tableRows(rows, cells, first, shown);
+      if (rows.length > shown) {
+        const tr = document.createElement('tr');
+        const td = document.createElement('td');
+        td.colSpan = 99;
+        td.textContent = `… ${rows.length - shown} more rows in the downloaded table`;
+        tr.append(td);
+        rest.append(tr);
+      }
+      $('table').append(rest);
+    });
+    return cells.slice(0, shown - 1).some((why) => why && why.some((words) => words));
   }
 
   function showCheck(reply, view) {
@@ -349,16 +419,17 @@
     $('report').textContent = utf8.decode(reply.report);
     $('report-part').open = false;
 
-    $('plot-part').hidden = reply.plot.length === 0;
-    if (reply.plot.length) {
-      plotUrl = URL.createObjectURL(new Blob([reply.plot], { type: 'image/svg+xml' }));
-      // Drawn after the frame that shows the table, and the full-size copy only when its dialog
-      // opens: a drawing of the plot of the largest data set takes longer than its table.
-      const shown = plotUrl;
-      requestAnimationFrame(() => setTimeout(() => {
-        if (plotUrl === shown) $('plot').src = shown;
-      }, 0));
-    }
+    $('plot-part').hidden = !reply.plotFollows;
+  }
+
+  // The plot comes from the Worker after the rest and is drawn after the frame that shows the
+  // table, the full-size copy only when its dialog opens: a drawing of the plot of the largest
+  // data set takes longer than its table. One that could not be made is not shown.
+  function showPlot(plot) {
+    $('plot-part').hidden = !plot || plot.length === 0;
+    if ($('plot-part').hidden) return;
+    plotUrl = URL.createObjectURL(new Blob([plot], { type: 'image/svg+xml' }));
+    $('plot').src = plotUrl;
   }
 
   function download(event) {

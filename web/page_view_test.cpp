@@ -147,11 +147,11 @@ TEST(PageView, TheChosenNamesWhateverTheyHold) {
         viewed.check.text.rfind(
             "torvel-check: " + results + " and " + calibration + ", as torvel reads them\n", 0),
         0U);
+    const std::string plot = viewed.check.plot();
     EXPECT_TRUE(
-        holds(viewed.check.plot,
-              "Messung &quot;Mai&quot; &lt;3&gt;&apos;.dat with Kalibrierung M\xC3\xA4rz.txt"));
+        holds(plot, "Messung &quot;Mai&quot; &lt;3&gt;&apos;.dat with Kalibrierung M\xC3\xA4rz.txt"));
     EXPECT_TRUE(holds(viewed.view, "\"place\": \"Messung \\\"Mai\\\" <3>'.dat line 3, record 1\""));
-    for (const std::string* part : {&viewed.check.text, &viewed.check.plot, &viewed.view})
+    for (const std::string* part : {&viewed.check.text, &plot, &viewed.view})
         EXPECT_FALSE(holds(*part, "TvPg"));
     // Two names that torvel would take for one stay apart.
     const Viewed same =
@@ -184,7 +184,7 @@ TEST(CheckView, UnderNamesTheCheckTakesAsTheyAreTheChecksOwnReport) {
         const CheckView view =
             checkOnContents(c.results, c.calibration, c.resultsName, c.calibrationName);
         EXPECT_EQ(view.text, textReport(own)) << c.resultsName;
-        EXPECT_EQ(view.plot, own.findings.computed ? driftPlot(own) : "") << c.resultsName;
+        EXPECT_EQ(view.plot(), own.findings.computed ? driftPlot(own) : "") << c.resultsName;
     }
 }
 

@@ -1,7 +1,8 @@
 // The page's way into TORVEL, called from its Worker through a plain C interface: a run of the
 // command line `torvel res.dat cal.dat out.txt` on two files held in memory and, for the page,
-// torvel-check on the same files and the page's view of both. The parts of the last run stay here
-// until the next one, or until torvelWebClear, and the Worker copies them out.
+// torvel-check on the same files and the page's view of both, and then the check's drift plot.
+// The parts of the last run stay here until the next one, or until torvelWebClear, and the Worker
+// copies them out.
 #include <cstddef>
 #include <memory>
 #include <new>
@@ -29,25 +30,22 @@ constexpr int OutOfMemory = -2;
 struct PageRun {
     int status = 0;
     std::string parts[PartCount];
+    std::unique_ptr<torvel::CheckView> check;  // until its plot is drawn
 };
 
 PageRun last;
 
 // torvel-check and the view of the run; torvel's outcome stays whatever becomes of the check.
 void checkAndView(const torvel::PageRunInputs& inputs, const torvel::RunOutcome& outcome) {
-    std::unique_ptr<torvel::CheckView> check;
     try {
-        check = std::make_unique<torvel::CheckView>(torvel::checkOnContents(
+        last.check = std::make_unique<torvel::CheckView>(torvel::checkOnContents(
             inputs.results, inputs.calibration, inputs.resultsName, inputs.calibrationName));
-        last.parts[Report] = std::move(check->text);
-        last.parts[Plot] = std::move(check->plot);
-        last.parts[View] = torvel::pageView(inputs, outcome, check.get());
+        last.parts[Report] = std::move(last.check->text);
+        last.parts[View] = torvel::pageView(inputs, outcome, last.check.get());
     } catch (const std::bad_alloc&) {
-        check.reset();
+        last.check.reset();
         last.parts[Report].clear();
         last.parts[Report].shrink_to_fit();
-        last.parts[Plot].clear();
-        last.parts[Plot].shrink_to_fit();
         last.parts[View] = torvel::pageView(inputs, outcome, nullptr);
     }
 }
@@ -59,6 +57,7 @@ extern "C" {
 // Returns torvel's exit status, or OutOfMemory when torvel's run could not have the memory it
 // needs. With withCheck not 0, torvel-check runs too, once, its report under the two names given
 // (UTF-8), and the view of the run is made; a check short of memory leaves torvel's outcome.
+// The plot is drawn by torvelWebPlot.
 int torvelWebRun(const char* results, std::size_t resultsSize, const char* calibration,
                  std::size_t calibrationSize, const char* resultsName, const char* calibrationName,
                  int withCheck) {
@@ -77,6 +76,26 @@ int torvelWebRun(const char* results, std::size_t resultsSize, const char* calib
         last.status = OutOfMemory;
     }
     return last.status;
+}
+
+// Whether torvelWebPlot will draw a plot for the last run: its check got through the computation.
+int torvelWebPlotFollows() {
+    return last.check && last.check->report.findings.computed ? 1 : 0;
+}
+
+// The drift plot of the last run's check, as its Plot part (empty when the check drew none or
+// did not finish); OutOfMemory when drawing it ran out of memory, else 0.
+int torvelWebPlot() {
+    int status = 0;
+    try {
+        if (last.check) last.parts[Plot] = last.check->plot();
+    } catch (const std::bad_alloc&) {
+        last.parts[Plot].clear();
+        last.parts[Plot].shrink_to_fit();
+        status = OutOfMemory;
+    }
+    last.check.reset();
+    return status;
 }
 
 const char* torvelWebPart(int part) {

@@ -6,7 +6,9 @@
 // Worker's reply (the table's DOM, the report, the plot) up to the frame that shows it, split into
 // the page's script up to the outcome shown and the browser's frame after it.
 //
-//   node test/timing.mjs [RUNS]       TORVEL_PAGE names the page (default build-web/torvel.html)
+//   node test/timing.mjs [RUNS]       TORVEL_PAGE names the page (default build-web/torvel.html),
+//                                     TORVEL_LARGEST a directory with the largest data set as
+//                                     results.dat and calconc.dat (default: one written here)
 //
 // A benchmark, not a test: it prints medians and asserts nothing.
 import { execFileSync } from 'node:child_process';
@@ -42,7 +44,11 @@ function largestDataSet() {
 // Before the page's own script: times of the change of a file input, of each message to and
 // from the Worker, and of the first frame after the outcome shows.
 function instrument() {
-  window.timing = { marks: [] };
+  // Right after a frame's own work, ahead of the tasks that the page left for after it.
+  const soon = window.scheduler?.postTask
+    ? (task) => window.scheduler.postTask(task, { priority: 'user-blocking' })
+    : (task) => setTimeout(task, 0);
+  window.timing = { marks: [], soon };
   const mark = (name) => window.timing.marks.push([name, performance.now()]);
   document.addEventListener('change', () => mark('chosen'), true);
   document.addEventListener('click', (event) => {
@@ -53,19 +59,31 @@ function instrument() {
     mark('posted');
     return post.apply(this, args);
   };
-  // Listening from the start, before the page's own handler is set, so the reply is marked first.
+  // Listening from the start, before the page's own handler is set, so the reply is marked first:
+  // the reply with the outcome (the plot follows it), from the Worker or over the page's channel.
+  const replied = (event) => {
+    if (event.data && event.data.status !== undefined) mark('replied');
+  };
   const PageWorker = window.Worker;
   window.Worker = function (...args) {
     const worker = new PageWorker(...args);
-    worker.addEventListener('message', () => mark('replied'));
+    worker.addEventListener('message', replied);
     return worker;
   };
+  const PageChannel = window.BroadcastChannel;
+  if (PageChannel) {
+    window.BroadcastChannel = function (...args) {
+      const channel = new PageChannel(...args);
+      channel.addEventListener('message', replied);
+      return channel;
+    };
+  }
   new MutationObserver(() => {
     const outcome = document.getElementById('outcome');
     if (outcome && !outcome.hidden && !window.timing.shown) {
       window.timing.shown = true;
       mark('outcome');
-      requestAnimationFrame(() => setTimeout(() => mark('painted'), 0));
+      requestAnimationFrame(() => window.timing.soon(() => mark('painted')));
     }
   }).observe(document, { subtree: true, attributes: true, attributeFilter: ['hidden'] });
 }
@@ -102,10 +120,31 @@ async function choose(page, results, calibration, pauseMs) {
   return phases(page);
 }
 
+// Run again, as a person presses it: not before the page has drawn the plot of the run before.
 async function rerun(page) {
+  await page.waitForTimeout(300);
   await reset(page);
   await page.click('#rerun');
   return phases(page);
+}
+
+// What no later run can go below: a click on the page's title that sets one word again (the
+// version beside it), to the frame that shows it.
+async function clickToFrame(page) {
+  await page.evaluate(() => {
+    window.timing.floor = null;
+    document.addEventListener('click', () => {
+      const started = performance.now();
+      const version = document.querySelector('h1 .version');
+      version.textContent = `${version.textContent}`;
+      requestAnimationFrame(() => window.timing.soon(() => {
+        window.timing.floor = performance.now() - started;
+      }));
+    }, { capture: true, once: true });
+  });
+  await page.click('h1');
+  await page.waitForFunction(() => window.timing.floor !== null);
+  return page.evaluate(() => window.timing.floor);
 }
 
 // The Worker's run without the check, the same files through window.torvelRun.
@@ -133,7 +172,7 @@ try {
   const sets = {
     example: [example('results.dat'), example('calconc.dat')],
     largest: (() => {
-      const dir = largestDataSet();
+      const dir = process.env.TORVEL_LARGEST || largestDataSet();
       return [path.join(dir, 'results.dat'), path.join(dir, 'calconc.dat')];
     })(),
   };
@@ -150,6 +189,9 @@ try {
     for (let i = 0; i < runs; ++i) alone.push(await runAlone(page, ...files));
     console.log(`${name}, later runs: ${summary(later)}; the run without the check ` +
                 `${median(alone).toFixed(1)} ms`);
+    const floor = [];
+    for (let i = 0; i < runs; ++i) floor.push(await clickToFrame(page));
+    console.log(`${name}, a click that sets one word, to its frame: ${median(floor).toFixed(1)} ms`);
   }
 } finally {
   await browser.close();
