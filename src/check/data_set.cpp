@@ -1,6 +1,8 @@
 #include "check/data_set.h"
 
 #include <algorithm>
+#include <bit>
+#include <new>
 
 #include "calibration/channel_walk.h"
 #include "calibration/drift_correction.h"
@@ -11,9 +13,62 @@
 
 namespace torvel {
 
+LineStarts::LineStarts(const Text& b) : bytes_(b.size()), bits_(b.size() / 64 + 1) {
+    // A line begins at 0 and behind each line end: an LF, a CR LF, or a CR before no LF.
+    bits_[0] = 1;
+    for (std::size_t i = 0; i < b.size(); ++i) {
+        const bool ends = b[i] == '\n' || (b[i] == '\r' && (i + 1 == b.size() || b[i + 1] != '\n'));
+        bits_[(i + 1) / 64] |= std::uint64_t{ends} << ((i + 1) % 64);
+    }
+    counts_.reserve(bits_.size() / WordsPerCount + 1);
+    count_ = 0;
+    for (std::size_t w = 0; w < bits_.size(); ++w) {
+        if (w % WordsPerCount == 0) counts_.push_back(count_);
+        count_ += static_cast<std::size_t>(std::popcount(bits_[w]));
+    }
+}
+
+std::size_t LineStarts::operator[](std::size_t k) const {
+    if (bits_.empty()) return 0;
+    // The last run of words with fewer than k + 1 starts before it holds the start.
+    const auto run = std::upper_bound(counts_.begin(), counts_.end(), k) - 1;
+    std::size_t left = k - *run;
+    for (auto w = static_cast<std::size_t>(run - counts_.begin()) * WordsPerCount;; ++w) {
+        std::uint64_t word = bits_[w];
+        const auto here = static_cast<std::size_t>(std::popcount(word));
+        if (left >= here) {
+            left -= here;
+            continue;
+        }
+        for (; left > 0; --left) word &= word - 1;
+        return w * 64 + static_cast<std::size_t>(std::countr_zero(word));
+    }
+}
+
+std::size_t LineStarts::through(std::size_t offset) const {
+    if (bits_.empty()) return 1;
+    offset = std::min(offset, bytes_);
+    const std::size_t last = offset / 64;
+    std::size_t count = counts_[last / WordsPerCount];
+    for (std::size_t w = last - last % WordsPerCount; w < last; ++w)
+        count += static_cast<std::size_t>(std::popcount(bits_[w]));
+    const std::uint64_t upTo = ~std::uint64_t{0} >> (63 - offset % 64);
+    return count + static_cast<std::size_t>(std::popcount(bits_[last] & upTo));
+}
+
+std::size_t LineStarts::after(std::size_t offset) const {
+    if (offset >= bytes_) return bytes_;
+    std::size_t w = (offset + 1) / 64;
+    std::uint64_t word = bits_[w] & (~std::uint64_t{0} << ((offset + 1) % 64));
+    while (word == 0) {
+        if (++w == bits_.size()) return bytes_;
+        word = bits_[w];
+    }
+    return w * 64 + static_cast<std::size_t>(std::countr_zero(word));
+}
+
 int SourceFile::lineOf(std::size_t offset) const {
-    const auto after = std::upper_bound(lineStarts.begin(), lineStarts.end(), offset);
-    return static_cast<int>(after - lineStarts.begin());
+    return static_cast<int>(lineStarts.through(offset));
 }
 
 std::size_t SourceFile::skipBlanks(std::size_t offset) const {
@@ -30,15 +85,6 @@ const RecordRead* DataSet::readOf(int channel, int index) const {
 
 namespace {
 
-void findLines(SourceFile& file) {
-    file.lineStarts = {0};
-    const Text& b = file.bytes;
-    for (std::size_t i = 0; i < b.size(); ++i) {
-        if (b[i] == '\r' && i + 1 < b.size() && b[i + 1] == '\n') ++i;
-        if (b[i] == '\r' || b[i] == '\n') file.lineStarts.push_back(i + 1);
-    }
-}
-
 // Resolving the name again raises the same error, now with the rule it breaks.
 BadName whyBadName(Host& host, const Text& name) {
     BadName why;
@@ -52,7 +98,7 @@ BadName whyBadName(Host& host, const Text& name) {
 // entry stood, and how far reading had got when a run-time error ended it.
 class DataSetObserver final : public RunObserver {
 public:
-    explicit DataSetObserver(DataSet& data) : data_(data) {}
+    DataSetObserver(Host& host, DataSet& data) : host_(host), data_(data) {}
 
     void phaseBegins(RunPhase phase) override {
         if (phase == RunPhase::Header || phase == RunPhase::Records)
@@ -65,7 +111,9 @@ public:
     void inputOpened(RunPhase phase, TextReader& reader) override {
         const bool results = phase == RunPhase::OpenResults;
         (results ? results_ : calibration_) = &reader;
-        reader.copyBytesTo(results ? &data_.results.bytes : &data_.calibration.bytes);
+        Text& copy = results ? data_.results.bytes : data_.calibration.bytes;
+        reserveFor(reader, copy);
+        reader.copyBytesTo(&copy);
     }
     void headerRead(const Text& line) override {
         data_.header = line;
@@ -136,13 +184,24 @@ public:
     }
 
 private:
+    // Room for the whole file at once, so that the copy never grows by copying itself; a size
+    // that cannot be had leaves the copy to grow as it is read.
+    void reserveFor(TextReader& reader, Text& copy) {
+        FileStatus status;
+        if (host_.statusOfHandle(reader.handle(), status) != HostFault::None) return;
+        try {
+            copy.reserve(static_cast<std::size_t>(status.size));
+        } catch (const std::exception&) {
+        }
+    }
     static void finishCopy(TextReader* reader, SourceFile& file) {
         if (reader == nullptr) return;
         file.loaded = reader->readRest();
         reader->copyBytesTo(nullptr);
-        findLines(file);
+        file.lineStarts = LineStarts(file.bytes);
     }
 
+    Host& host_;
     DataSet& data_;
     TextReader* results_ = nullptr;
     TextReader* calibration_ = nullptr;
@@ -160,7 +219,7 @@ DataSet readDataSet(Host& host, const Text& resultsName, const Text& calibration
     DataSet data;
     data.results.name = resultsName;
     data.calibration.name = calibrationName;
-    DataSetObserver observer(data);
+    DataSetObserver observer(host, data);
     const RunEnd end =
         runFiles(host, data.run, {resultsName, calibrationName, std::nullopt}, &observer);
     if (end.error) data.failure = observer.failure(host, *end.error, end.phase);

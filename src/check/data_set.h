@@ -8,6 +8,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <deque>
 #include <optional>
 #include <vector>
 
@@ -21,13 +23,37 @@
 
 namespace torvel {
 
+// Where the lines of a file begin (a line ends at LF, CR LF or CR, as an editor shows it), as one
+// bit a byte with a count every 512 bytes: a file of empty lines takes an eighth of its size for
+// them, not eight bytes a line. With no bytes indexed, one line begins at 0.
+class LineStarts {
+public:
+    LineStarts() = default;
+    explicit LineStarts(const Text& bytes);
+
+    std::size_t size() const { return count_; }
+    // The k-th line start, from 0; k below size().
+    std::size_t operator[](std::size_t k) const;
+    std::size_t back() const { return (*this)[count_ - 1]; }
+    // How many lines begin at or before offset.
+    std::size_t through(std::size_t offset) const;
+    // The first line start behind offset, or the end of the bytes when none is.
+    std::size_t after(std::size_t offset) const;
+
+private:
+    static constexpr std::size_t WordsPerCount = 8;
+    std::size_t bytes_ = 0;
+    std::size_t count_ = 1;
+    std::vector<std::uint64_t> bits_;    // bit p: a line begins at offset p, up to bytes_
+    std::vector<std::size_t> counts_;  // before each run of WordsPerCount words: the bits set
+};
+
 struct SourceFile {
     Text name;  // as typed
     Text bytes;
     bool loaded = false;        // bytes hold the whole file
     std::size_t headerEnd = 0;  // results file: where the records begin, behind the header lines
-    std::vector<std::size_t> lineStarts = {
-        0};  // a line ends at LF, CR LF or CR, as an editor shows it
+    LineStarts lineStarts;
 
     // The line (from 1) that holds the byte at offset; the line after the last line end for the
     // end of the file.
@@ -84,7 +110,8 @@ struct DataSet {
     }
 
     std::vector<RecordRead> reads;
-    std::vector<EntryRead> entries;
+    // A deque: a file of many entries grows it without a copy of them all.
+    std::deque<EntryRead> entries;
     std::optional<ReadFailure> failure;
 
     // The record read that stored record index of channel, or nullptr.
