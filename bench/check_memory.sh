@@ -3,14 +3,19 @@
 # shapes, as /usr/bin/time -v measures it (its "Maximum resident set size"):
 #   lf, crlf, cr   the example's results followed by empty lines of LF, CR LF or a bare CR
 #   blanks         the example's results followed by blanks
-#   entries        a calibration file of many entries that name no channel of the run
+#   entries        a calibration file of many entries that name no channel of the run (a note
+#                  on each, so the report itself is ten times the input)
+#   entries-same   a calibration file that gives CO2 the same value again and again
+#   cal-empty      a calibration file of empty CR LF lines, each an entry without a word
 #   long-lines     the example's records, each behind a run of blanks, so its line is long
 #   max-padded     six channels of 201 records (the tables' limits), then empty CR LF lines
 #   nul-high       the example's results followed by NULs and bytes from 80h on
 #   swapped        the example's calibration file as the results, and a long results file as
 #                  the calibration file
 # Each line gives the shape, the size of both inputs, the peak, the peak per input byte, the
-# seconds and the status, for the text report and for the JSON.
+# seconds and the status, for the text report and for the JSON. A run is held to
+# CHECK_MEMORY_CAP_MIB of address space (default 4096), so that a build that takes far more fails
+# instead of taking the machine: its peak then stands as ">cap".
 #
 #   bench/check_memory.sh [TORVEL_CHECK [MiB ...]]   (default build/src/check/torvel-check, 10 40)
 #
@@ -23,6 +28,7 @@ shift || true
 sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(10 40)
 dir=${CHECK_MEMORY_DIR:-build/check-memory}
+cap=${CHECK_MEMORY_CAP_MIB:-4096}
 mkdir -p "$dir"
 
 python3 - "$dir" "${sizes[@]}" <<'EOF'
@@ -72,6 +78,8 @@ for mib in sizes:
         "cr": (results + repeated(b"\r", n - len(results)), calibration),
         "blanks": (results + repeated(b" ", n - len(results)), calibration),
         "entries": (results, calibration + repeated(b"N2O 0.33\r\n", n - len(calibration))),
+        "entries-same": (results, calibration + repeated(b"CO2 400.12\r\n", n - len(calibration))),
+        "cal-empty": (results, calibration + repeated(b"\r\n", n - len(calibration))),
         "long-lines": (long_lines(n), calibration),
         "max-padded": (maximal + repeated(b"\r\n", n - len(maximal)), maximal_cal),
         "nul-high": (results + repeated(high, n - len(results)), calibration),
@@ -82,21 +90,24 @@ for mib in sizes:
         open(os.path.join(out, f"{shape}-{mib}.cal"), "wb").write(cal)
 EOF
 
-printf '%-11s %10s %6s %12s %7s %7s %3s\n' shape bytes format peak per-byte seconds st
+printf '%-12s %10s %6s %12s %7s %7s %3s\n' shape bytes format peak per-byte seconds st
 for mib in "${sizes[@]}"; do
-    for shape in lf crlf cr blanks entries long-lines max-padded nul-high swapped; do
+    for shape in lf crlf cr blanks entries entries-same cal-empty long-lines max-padded nul-high \
+        swapped; do
         res=$dir/$shape-$mib.res cal=$dir/$shape-$mib.cal
         bytes=$(($(stat -c %s "$res") + $(stat -c %s "$cal")))
         for format in text json; do
             set +e
-            /usr/bin/time -v -o "$dir/time.txt" "$check" --format=$format "$res" "$cal" \
-                >/dev/null 2>&1 </dev/null
+            (ulimit -v $((cap * 1024)) && exec /usr/bin/time -v -o "$dir/time.txt" "$check" \
+                --format=$format "$res" "$cal" >/dev/null 2>&1 </dev/null)
             status=$?
             set -e
             kib=$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$dir/time.txt")
             wall=$(sed -n 's/.*Elapsed (wall clock) time (h:mm:ss or m:ss): //p' "$dir/time.txt")
-            printf '%-11s %10d %6s %12d %7.2f %7s %3d\n' "$shape" "$bytes" "$format" \
-                $((kib * 1024)) "$(awk -v k="$kib" -v b="$bytes" 'BEGIN { print k * 1024 / b }')" "$wall" "$status"
+            peak=$((kib * 1024)) per=$(awk -v k="$kib" -v b="$bytes" 'BEGIN { printf "%.2f", k * 1024 / b }')
+            [ $((kib * 10)) -lt $((cap * 1024 * 8)) ] || peak=">cap" per=">$((cap * 1048576 / bytes))"
+            printf '%-12s %10d %6s %12s %7s %7s %3d\n' "$shape" "$bytes" "$format" "$peak" "$per" \
+                "$wall" "$status"
         done
     done
 done

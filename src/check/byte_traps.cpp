@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 #include <set>
+#include <string_view>
 
 #include "check/check_text.h"
 #include "textio/text_reader.h"
@@ -11,9 +12,16 @@ namespace torvel {
 
 std::size_t nextLoneLineFeed(const SourceFile& file, std::size_t from) {
     const Text& b = file.bytes;
-    for (std::size_t i = from; i < b.size() && b[i] != EndOfDataByte; ++i)
-        if (isLoneLineFeed(b, i)) return i;
-    return Text::npos;
+    // The data end at a Ctrl-Z: none may stand between from and the LF.
+    const std::string_view view(b);
+    for (std::size_t at = b.find('\n', from);; at = b.find('\n', at + 1)) {
+        const std::size_t end = std::min(at, b.size());
+        if (from < end && view.substr(from, end - from).find(EndOfDataByte) != Text::npos)
+            return Text::npos;
+        if (at == Text::npos) return Text::npos;
+        if (isLoneLineFeed(b, at)) return at;
+        from = at + 1;
+    }
 }
 
 void lintResultsLineFeeds(Examination& ex) {
@@ -131,8 +139,9 @@ void lintTabs(Examination& ex) {
     int firstLine = 0, lastLine = 0;
     long long lines = 0;
     const auto separates = [](char c) { return c == ',' || c == '\r' || c == '\n'; };
-    for (std::size_t i = ex.data.results.headerEnd; i < b.size() && b[i] != EndOfDataByte; ++i) {
-        if (b[i] != '\t') continue;
+    const std::size_t dataEnd = std::min(b.find(EndOfDataByte, ex.data.results.headerEnd), b.size());
+    for (std::size_t i = b.find('\t', ex.data.results.headerEnd); i < dataEnd;
+         i = b.find('\t', i + 1)) {
         std::size_t last = i;
         while (last + 1 < b.size() && b[last + 1] == '\t') ++last;
         const bool startOfField = i == 0 || separates(b[i - 1]);

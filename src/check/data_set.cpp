@@ -17,8 +17,10 @@ LineStarts::LineStarts(const Text& b) : bytes_(b.size()), bits_(b.size() / 64 + 
     // A line begins at 0 and behind each line end: an LF, a CR LF, or a CR before no LF.
     bits_[0] = 1;
     for (std::size_t i = 0; i < b.size(); ++i) {
-        const bool ends = b[i] == '\n' || (b[i] == '\r' && (i + 1 == b.size() || b[i + 1] != '\n'));
-        bits_[(i + 1) / 64] |= std::uint64_t{ends} << ((i + 1) % 64);
+        if (static_cast<unsigned char>(b[i]) > '\r') [[likely]]
+            continue;
+        if (b[i] == '\n' || (b[i] == '\r' && (i + 1 == b.size() || b[i + 1] != '\n')))
+            bits_[(i + 1) / 64] |= std::uint64_t{1} << ((i + 1) % 64);
     }
     counts_.reserve(bits_.size() / WordsPerCount + 1);
     count_ = 0;

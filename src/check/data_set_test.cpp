@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "check/check_testing.h"
 #include "check/check_text.h"
 #include "check/findings.h"
@@ -16,6 +18,42 @@ TEST(DataSet, LinesAsAnEditorShowsThem) {
     const std::pair<std::size_t, int> cases[] = {{0, 1}, {3, 1},  {4, 2}, {6, 2},
                                                  {7, 3}, {10, 4}, {12, 4}};
     for (const auto& [offset, line] : cases) EXPECT_EQ(read.lineOf(offset), line) << offset;
+}
+
+// The line starts against a plain list of them, on files whose lines cross the index's words of
+// 64 bytes and its counts every 512: each line end, and a CR LF split by a word's end.
+TEST(DataSet, LineStartsAreTheStartsOfAPlainList) {
+    const auto plainStarts = [](const Text& b) {
+        std::vector<std::size_t> starts = {0};
+        for (std::size_t i = 0; i < b.size(); ++i) {
+            if (b[i] == '\r' && i + 1 < b.size() && b[i + 1] == '\n') ++i;
+            if (b[i] == '\r' || b[i] == '\n') starts.push_back(i + 1);
+        }
+        return starts;
+    };
+    const Text files[] = {
+        "",
+        "\r\n",
+        Text(63, 'a') + "\r\n" + Text(1000, '\n') + "b",
+        Text(1200, '\r') + "\r",
+        Text(127, ' ') + "\r\n\r" + Text(600, 'x') + "\n\r\r\n" + Text(511, 'y') + "\r",
+        Text(5000, 'z'),
+    };
+    for (const Text& bytes : files) {
+        const std::vector<std::size_t> starts = plainStarts(bytes);
+        const LineStarts index(bytes);
+        ASSERT_EQ(index.size(), starts.size()) << bytes.size();
+        for (std::size_t k = 0; k < starts.size(); ++k) {
+            EXPECT_EQ(index[k], starts[k]) << bytes.size() << " " << k;
+            const std::size_t next = k + 1 < starts.size() ? starts[k + 1] : bytes.size();
+            EXPECT_EQ(index.after(starts[k]), next) << bytes.size() << " " << k;
+        }
+        for (std::size_t offset = 0; offset <= bytes.size() + 2; ++offset) {
+            const auto through = static_cast<std::size_t>(
+                std::upper_bound(starts.begin(), starts.end(), offset) - starts.begin());
+            EXPECT_EQ(index.through(offset), through) << bytes.size() << " " << offset;
+        }
+    }
 }
 
 TEST(DataSet, RecordsAndEntriesWhereTheyStand) {
