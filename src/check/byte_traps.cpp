@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <string_view>
 
@@ -43,13 +44,20 @@ void lintCalibrationLineFeeds(Examination& ex) {
     std::set<int> reported;
     // The entries stand in file order, as the LFs do: the one that holds an LF is the last that
     // begins at or before it.
-    auto after = data.entries.begin();
+    auto next = data.entries.begin();
+    std::optional<EntryRead> ahead, begun;
     for (std::size_t offset = nextLoneLineFeed(data.calibration, 0); offset != Text::npos;
          offset = nextLoneLineFeed(data.calibration, offset + 1)) {
-        while (after != data.entries.end() && after->start <= offset) ++after;
-        const EntryRead* holder = nullptr;
-        if (after != data.entries.begin() && offset < std::prev(after)->end)
-            holder = &*std::prev(after);
+        for (;;) {
+            if (!ahead && next != data.entries.end()) {
+                ahead = *next;
+                ++next;
+            }
+            if (!ahead || ahead->start > offset) break;
+            begun = std::move(ahead);
+            ahead.reset();
+        }
+        const EntryRead* holder = begun && offset < begun->end ? &*begun : nullptr;
         if (!reported.insert(holder != nullptr ? holder->number : -1).second) continue;
         const int line = data.calibration.lineOf(offset);
         if (holder != nullptr) {

@@ -10,6 +10,7 @@
 #include "measurement/results_reader.h"
 #include "run/run_sequence.h"
 #include "textio/text_reader.h"
+#include "textio/words.h"
 
 namespace torvel {
 
@@ -67,6 +68,143 @@ std::size_t LineStarts::after(std::size_t offset) const {
         word = bits_[w];
     }
     return w * 64 + static_cast<std::size_t>(std::countr_zero(word));
+}
+
+namespace {
+
+// Numbers of 7 bits a byte, the last byte below 80h.
+void putNumber(std::vector<unsigned char>& codes, std::uint64_t n) {
+    for (; n >= 0x80; n >>= 7) codes.push_back(static_cast<unsigned char>(n | 0x80));
+    codes.push_back(static_cast<unsigned char>(n));
+}
+
+std::uint64_t takeNumber(const std::vector<unsigned char>& codes, std::size_t& at) {
+    std::uint64_t n = 0;
+    for (int shift = 0;; shift += 7) {
+        const unsigned char b = codes[at++];
+        n |= std::uint64_t{b & 0x7Fu} << shift;
+        if (b < 0x80) return n;
+    }
+}
+
+// to - from, signed, as an even number for a step forward and an odd one for a step back.
+std::uint64_t difference(std::size_t from, std::size_t to) {
+    return to >= from ? std::uint64_t{to - from} << 1 : (std::uint64_t{from - to} << 1) - 1;
+}
+
+std::size_t stepped(std::size_t from, std::uint64_t d) {
+    return (d & 1) == 0 ? from + static_cast<std::size_t>(d >> 1)
+                        : from - static_cast<std::size_t>((d + 1) >> 1);
+}
+
+// The first byte of an entry's codes: its start and its length inline when they are small,
+// else a number behind it; whether a value and channels follow, whether it is kept whole, and
+// whether its item's length follows.
+constexpr unsigned StartInline = 3, StartShift = 0;
+constexpr unsigned SpanInline = 7, SpanShift = 2;
+constexpr unsigned char HasValueBit = 0x20, WholeBit = 0x40, ItemBit = 0x80;
+
+bool sameEntry(const EntryRead& a, const EntryRead& b) {
+    return a.item == b.item && a.wordCount == b.wordCount && a.name == b.name &&
+           a.valueText == b.valueText && a.hasValue == b.hasValue &&
+           std::bit_cast<std::uint32_t>(a.value) == std::bit_cast<std::uint32_t>(b.value) &&
+           a.matched == b.matched && a.number == b.number && a.start == b.start &&
+           a.end == b.end;
+}
+
+}  // namespace
+
+struct EntryReads::Short {
+    std::size_t start;
+    std::size_t end;
+    std::size_t itemLength;
+    unsigned char first;
+    float value;
+    unsigned char channels;  // bit ch: the entry set channel ch
+    std::size_t nextCode;
+};
+
+EntryReads::Short EntryReads::decoded(const Cursor& at) const {
+    Short d{};
+    std::size_t c = at.code;
+    d.first = codes_[c++];
+    const unsigned startCode = (d.first >> StartShift) & StartInline;
+    const unsigned spanCode = (d.first >> SpanShift) & SpanInline;
+    d.start = stepped(at.end, startCode < StartInline ? startCode : takeNumber(codes_, c));
+    d.end = stepped(d.start, spanCode < SpanInline ? spanCode : takeNumber(codes_, c));
+    if ((d.first & ItemBit) != 0) d.itemLength = static_cast<std::size_t>(takeNumber(codes_, c));
+    if ((d.first & HasValueBit) != 0) {
+        std::uint32_t bits = 0;
+        for (int k = 0; k < 4; ++k) bits |= std::uint32_t{codes_[c++]} << (8 * k);
+        d.value = std::bit_cast<float>(bits);
+        d.channels = codes_[c++];
+    }
+    d.nextCode = c;
+    return d;
+}
+
+EntryReads::Cursor EntryReads::next(const Cursor& at) const {
+    const Short d = decoded(at);
+    return {at.number + 1, d.nextCode, d.end, at.item + d.itemLength};
+}
+
+EntryRead EntryReads::made(const Cursor& at) const {
+    const Short d = decoded(at);
+    if ((d.first & WholeBit) != 0) return whole_.at(static_cast<int>(at.number) + 1);
+    // What the calibration reader makes of the item: its words, and the value it was read with.
+    EntryRead entry;
+    entry.item = items_.substr(at.item, d.itemLength);
+    Text words[WordSlots];
+    entry.wordCount = splitWords(entry.item, words, MaxWords);
+    entry.name = std::move(words[0]);
+    if ((d.first & HasValueBit) != 0) {
+        entry.hasValue = true;
+        entry.valueText = std::move(words[1]);
+        entry.value = d.value;
+        for (int ch = 0; ch < MaxChannels; ++ch)
+            if ((d.channels >> ch & 1) != 0) entry.matched.push_back(ch);
+    }
+    entry.number = static_cast<int>(at.number) + 1;
+    entry.start = d.start;
+    entry.end = d.end;
+    return entry;
+}
+
+void EntryReads::push_back(const EntryRead& entry) {
+    if (count_ % CursorEvery == 0) cursors_.push_back(last_);
+    const std::uint64_t start = difference(last_.end, entry.start);
+    const std::uint64_t span = difference(entry.start, entry.end);
+    unsigned char first = 0;
+    first |= static_cast<unsigned char>(std::min<std::uint64_t>(start, StartInline) << StartShift);
+    first |= static_cast<unsigned char>(std::min<std::uint64_t>(span, SpanInline) << SpanShift);
+    if (!entry.item.empty()) first |= ItemBit;
+    if (entry.hasValue) first |= HasValueBit;
+    const std::size_t at = codes_.size();
+    codes_.push_back(first);
+    if (start >= StartInline) putNumber(codes_, start);
+    if (span >= SpanInline) putNumber(codes_, span);
+    if (!entry.item.empty()) putNumber(codes_, entry.item.size());
+    if (entry.hasValue) {
+        const auto bits = std::bit_cast<std::uint32_t>(entry.value);
+        for (int k = 0; k < 4; ++k) codes_.push_back(static_cast<unsigned char>(bits >> (8 * k)));
+        unsigned char channels = 0;
+        for (int ch : entry.matched)
+            if (ch >= 0 && ch < MaxChannels) channels |= static_cast<unsigned char>(1u << ch);
+        codes_.push_back(channels);
+    }
+    items_ += entry.item;
+    if (!sameEntry(made(last_), entry)) {
+        codes_[at] |= WholeBit;
+        whole_.emplace(static_cast<int>(count_) + 1, entry);
+    }
+    ++count_;
+    last_ = {count_, codes_.size(), entry.end, items_.size()};
+}
+
+EntryRead EntryReads::operator[](std::size_t k) const {
+    Cursor at = cursors_[k / CursorEvery];
+    while (at.number < k) at = next(at);
+    return made(at);
 }
 
 int SourceFile::lineOf(std::size_t offset) const {

@@ -9,7 +9,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <iterator>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -80,6 +81,63 @@ struct EntryRead : CalibrationEntry {
     std::size_t end = 0;
 };
 
+// The calibration entries as read, in the order of the file, kept in a few bytes each (their
+// places as differences, their items in one text): a file of millions of entries (empty lines, or
+// a results file named as the calibration file) takes about its own size, not a copy of every
+// entry's texts. Each entry is made anew, as a value, where it is looked at; an entry that the
+// short form would not give back as it was read is kept whole.
+class EntryReads {
+    struct Cursor {
+        std::size_t number = 0;  // of the entries before
+        std::size_t code = 0;    // where its codes begin
+        std::size_t end = 0;     // the end of the entry before
+        std::size_t item = 0;    // where its item begins in items_
+    };
+
+public:
+    std::size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    EntryRead operator[](std::size_t k) const;
+    void push_back(const EntryRead& entry);
+
+    class Iterator {
+    public:
+        using iterator_category = std::input_iterator_tag;
+        using value_type = EntryRead;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = EntryRead;
+
+        Iterator(const EntryReads& list, Cursor at) : list_(&list), at_(at) {}
+        EntryRead operator*() const { return list_->made(at_); }
+        Iterator& operator++() {
+            at_ = list_->next(at_);
+            return *this;
+        }
+        bool operator==(const Iterator& other) const { return at_.number == other.at_.number; }
+
+    private:
+        const EntryReads* list_;
+        Cursor at_;
+    };
+    Iterator begin() const { return {*this, {}}; }
+    Iterator end() const { return {*this, {count_, 0, 0, 0}}; }
+
+private:
+    static constexpr std::size_t CursorEvery = 64;
+    struct Short;
+    Short decoded(const Cursor& at) const;
+    Cursor next(const Cursor& at) const;
+    EntryRead made(const Cursor& at) const;
+
+    std::vector<unsigned char> codes_;
+    Text items_;
+    std::vector<Cursor> cursors_;      // before every CursorEvery-th entry
+    std::map<int, EntryRead> whole_;  // by number
+    std::size_t count_ = 0;
+    Cursor last_;
+};
+
 struct ReadFailure {
     RunError error;
     RunPhase phase;          // a dry run meets no output: one of OpenResults to Compute
@@ -110,8 +168,7 @@ struct DataSet {
     }
 
     std::vector<RecordRead> reads;
-    // A deque: a file of many entries grows it without a copy of them all.
-    std::deque<EntryRead> entries;
+    EntryReads entries;
     std::optional<ReadFailure> failure;
 
     // The record read that stored record index of channel, or nullptr.

@@ -18,8 +18,9 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-using ByChannel = std::map<int, const EntryRead*>;  // the last entry that names it
-using ByLine = std::map<int, std::vector<const EntryRead*>>;
+// The entries are made as they are looked at, so what is kept of them are copies.
+using ByChannel = std::map<int, EntryRead>;  // the last entry that names it
+using ByLine = std::map<int, std::vector<EntryRead>>;
 
 bool endsAtComma(const SourceFile& file, const EntryRead& entry) {
     return entry.end > entry.start && file.bytes[entry.end - 1] == ',';
@@ -37,7 +38,7 @@ void lintWordlessEntry(Examination& ex, const EntryRead& entry, ByLine& commaSpl
     const SourceFile& file = ex.data.calibration;
     if (entry.name.empty()) return;  // an empty line or a comment
     if (endsAtComma(file, entry) || followsComma(file, entry)) {
-        commaSplit[file.lineOf(entry.start)].push_back(&entry);
+        commaSplit[file.lineOf(entry.start)].push_back(entry);
     } else if (entry.name.find('\t') != Text::npos) {
         ex.addAt(Grade::Warning, "tab-separator", entry,
                  "a TAB stands between name and value, but a TAB separates no words, so the "
@@ -82,22 +83,22 @@ void lintMatches(Examination& ex, const EntryRead& entry, ByChannel& lastMatch) 
     }
     for (int ch : entry.matched) {
         auto previous = lastMatch.find(ch);
-        if (previous != lastMatch.end() && previous->second->value != entry.value)
+        if (previous != lastMatch.end() && previous->second.value != entry.value)
             ex.addAt(Grade::Warning, "named-again", entry,
                      ex.label(ch) + " is named again (first on line " +
-                         std::to_string(ex.data.calibration.lineOf(previous->second->start)) +
+                         std::to_string(ex.data.calibration.lineOf(previous->second.start)) +
                          "), and this value replaces the earlier one.",
                      {ch});
-        lastMatch[ch] = &entry;
+        lastMatch.insert_or_assign(ch, entry);
     }
 }
 
 void tellCommaSplits(Examination& ex, const ByLine& commaSplit) {
     for (const auto& [line, entries] : commaSplit) {
         std::vector<Text> names;
-        for (const EntryRead* entry : entries) names.push_back(quotedText(entry->item));
+        for (const EntryRead& entry : entries) names.push_back(quotedText(entry.item));
         const bool one = entries.size() == 1;
-        ex.addAt(Grade::Warning, "comma-separator", *entries[0],
+        ex.addAt(Grade::Warning, "comma-separator", entries[0],
                  "a comma ends an entry, so " + joinedText(names) +
                      (one ? " is read as an entry without a value and sets nothing."
                           : " are read as entries without a value, and none of them sets "
@@ -108,7 +109,7 @@ void tellCommaSplits(Examination& ex, const ByLine& commaSplit) {
 void tellZeroValues(Examination& ex, const ByChannel& lastMatch) {
     std::map<int, std::vector<int>> zeroBy;  // entry number: the channels it gives 0
     for (const auto& [ch, entry] : lastMatch)
-        if (entry->value == 0) zeroBy[entry->number].push_back(ch);
+        if (entry.value == 0) zeroBy[entry.number].push_back(ch);
     for (const auto& [number, channels] : zeroBy) {
         const EntryRead& entry = ex.data.entries[static_cast<std::size_t>(number - 1)];
         ex.addAt(Grade::Warning, "zero-value", entry,
@@ -210,7 +211,7 @@ std::vector<int> examineEntries(Examination& ex, const Explained& explained) {
     tellCommaSplits(ex, commaSplit);
     std::vector<int> calibratedBy(static_cast<std::size_t>(data.channelCount()), 0);
     for (const auto& [ch, entry] : lastMatch)
-        calibratedBy[static_cast<std::size_t>(ch)] = entry->number;
+        calibratedBy[static_cast<std::size_t>(ch)] = entry.number;
     tellZeroValues(ex, lastMatch);
     tellUncalibrated(ex, calibratedBy, explained.channels);
     return calibratedBy;
