@@ -52,9 +52,9 @@ void lintWordlessEntry(Examination& ex, const EntryRead& entry, ByLine& commaSpl
 
 // 'CH4 1,9021': the comma ends the entry k, and the decimals make an entry of their own, which
 // this explains.
-void lintDecimalComma(Examination& ex, std::size_t k, std::set<int>& explained) {
+void lintDecimalComma(Examination& ex, const EntryRead& entry, std::size_t k,
+                      std::set<int>& explained) {
     const DataSet& data = ex.data;
-    const EntryRead& entry = data.entries[k];
     if (!endsAtComma(data.calibration, entry) || k + 1 >= data.entries.size()) return;
     const EntryRead& rest = data.entries[k + 1];
     if (rest.wordCount != 1 || rest.name.empty() || !isDigit(rest.name[0]) ||
@@ -198,14 +198,15 @@ std::vector<int> examineEntries(Examination& ex, const Explained& explained) {
     std::set<int> explainedEntries = explained.entries;
     ByChannel lastMatch;
     ByLine commaSplit;
-    for (std::size_t k = 0; k < data.entries.size(); ++k) {
-        const EntryRead& entry = data.entries[k];
+    std::size_t k = 0;
+    for (auto next = data.entries.begin(); next != data.entries.end(); ++next, ++k) {
+        const EntryRead entry = *next;
         if (explainedEntries.count(entry.number) > 0) continue;
         if (entry.wordCount < 2) {
             lintWordlessEntry(ex, entry, commaSplit);
             continue;
         }
-        lintDecimalComma(ex, k, explainedEntries);
+        lintDecimalComma(ex, entry, k, explainedEntries);
         lintMatches(ex, entry, lastMatch);
     }
     tellCommaSplits(ex, commaSplit);
