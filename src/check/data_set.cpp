@@ -73,12 +73,12 @@ std::size_t LineStarts::after(std::size_t offset) const {
 namespace {
 
 // Numbers of 7 bits a byte, the last byte below 80h.
-void putNumber(std::vector<unsigned char>& codes, std::uint64_t n) {
+void putNumber(ByteChunks& codes, std::uint64_t n) {
     for (; n >= 0x80; n >>= 7) codes.push_back(static_cast<unsigned char>(n | 0x80));
     codes.push_back(static_cast<unsigned char>(n));
 }
 
-std::uint64_t takeNumber(const std::vector<unsigned char>& codes, std::size_t& at) {
+std::uint64_t takeNumber(const ByteChunks& codes, std::size_t& at) {
     std::uint64_t n = 0;
     for (int shift = 0;; shift += 7) {
         const unsigned char b = codes[at++];
@@ -153,7 +153,7 @@ EntryRead EntryReads::made(const Cursor& at) const {
     if ((d.first & WholeBit) != 0) return whole_.at(static_cast<int>(at.number) + 1);
     // What the calibration reader makes of the item: its words, and the value it was read with.
     EntryRead entry;
-    entry.item = items_.substr(at.item, d.itemLength);
+    entry.item = items_.text(at.item, d.itemLength);
     Text words[WordSlots];
     entry.wordCount = splitWords(entry.item, words, MaxWords);
     entry.name = std::move(words[0]);
@@ -192,9 +192,9 @@ void EntryReads::push_back(const EntryRead& entry) {
             if (ch >= 0 && ch < MaxChannels) channels |= static_cast<unsigned char>(1u << ch);
         codes_.push_back(channels);
     }
-    items_ += entry.item;
+    items_.append(entry.item);
     if (!sameEntry(made(last_), entry)) {
-        codes_[at] |= WholeBit;
+        codes_.orAt(at, WholeBit);
         whole_.emplace(static_cast<int>(count_) + 1, entry);
     }
     ++count_;

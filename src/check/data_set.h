@@ -81,6 +81,38 @@ struct EntryRead : CalibrationEntry {
     std::size_t end = 0;
 };
 
+// Bytes appended in chunks of 64 KiB: they grow without a copy of what they hold, which would
+// double it for a moment.
+class ByteChunks {
+public:
+    std::size_t size() const { return size_; }
+    unsigned char operator[](std::size_t i) const { return chunks_[i >> Shift][i & (Size - 1)]; }
+    void push_back(unsigned char b) {
+        if (size_ % Size == 0) {
+            chunks_.emplace_back();
+            chunks_.back().reserve(Size);
+        }
+        chunks_.back().push_back(b);
+        ++size_;
+    }
+    void orAt(std::size_t i, unsigned char bits) { chunks_[i >> Shift][i & (Size - 1)] |= bits; }
+    void append(const Text& text) {
+        for (const char c : text) push_back(static_cast<unsigned char>(c));
+    }
+    Text text(std::size_t from, std::size_t length) const {
+        Text t;
+        t.reserve(length);
+        for (std::size_t i = from; i < from + length; ++i) t += static_cast<char>((*this)[i]);
+        return t;
+    }
+
+private:
+    static constexpr int Shift = 16;
+    static constexpr std::size_t Size = std::size_t{1} << Shift;
+    std::vector<std::vector<unsigned char>> chunks_;
+    std::size_t size_ = 0;
+};
+
 // The calibration entries as read, in the order of the file, kept in a few bytes each (their
 // places as differences, their items in one text): a file of millions of entries (empty lines, or
 // a results file named as the calibration file) takes about its own size, not a copy of every
@@ -130,8 +162,8 @@ private:
     Cursor next(const Cursor& at) const;
     EntryRead made(const Cursor& at) const;
 
-    std::vector<unsigned char> codes_;
-    Text items_;
+    ByteChunks codes_;
+    ByteChunks items_;
     std::vector<Cursor> cursors_;      // before every CursorEvery-th entry
     std::map<int, EntryRead> whole_;  // by number
     std::size_t count_ = 0;
