@@ -4,6 +4,7 @@
 #include <bit>
 #include <new>
 
+#include "base/portable.h"
 #include "calibration/channel_walk.h"
 #include "calibration/drift_correction.h"
 #include "check/attempt.h"
@@ -107,7 +108,7 @@ constexpr unsigned char HasValueBit = 0x20, WholeBit = 0x40, ItemBit = 0x80;
 bool sameEntry(const EntryRead& a, const EntryRead& b) {
     return a.item == b.item && a.wordCount == b.wordCount && a.name == b.name &&
            a.valueText == b.valueText && a.hasValue == b.hasValue &&
-           std::bit_cast<std::uint32_t>(a.value) == std::bit_cast<std::uint32_t>(b.value) &&
+           bitCast<std::uint32_t>(a.value) == bitCast<std::uint32_t>(b.value) &&
            a.matched == b.matched && a.number == b.number && a.start == b.start &&
            a.end == b.end;
 }
@@ -136,7 +137,7 @@ EntryReads::Short EntryReads::decoded(const Cursor& at) const {
     if ((d.first & HasValueBit) != 0) {
         std::uint32_t bits = 0;
         for (int k = 0; k < 4; ++k) bits |= std::uint32_t{codes_[c++]} << (8 * k);
-        d.value = std::bit_cast<float>(bits);
+        d.value = bitCast<float>(bits);
         d.channels = codes_[c++];
     }
     d.nextCode = c;
@@ -185,7 +186,7 @@ void EntryReads::push_back(const EntryRead& entry) {
     if (span >= SpanInline) putNumber(codes_, span);
     if (!entry.item.empty()) putNumber(codes_, entry.item.size());
     if (entry.hasValue) {
-        const auto bits = std::bit_cast<std::uint32_t>(entry.value);
+        const auto bits = bitCast<std::uint32_t>(entry.value);
         for (int k = 0; k < 4; ++k) codes_.push_back(static_cast<unsigned char>(bits >> (8 * k)));
         unsigned char channels = 0;
         for (int ch : entry.matched)
