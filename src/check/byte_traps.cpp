@@ -35,8 +35,7 @@ void lintResultsLineFeeds(Examination& ex) {
         "the line ends with LF alone, which ends no line and no field for torvel, so it runs "
         "into the next one";
     if (more > 0) text += "; " + countText(more, "more line ends", "more lines end") + " so";
-    ex.add(Grade::Warning, "lf-line-end", FindingFile::Results, file.lineOf(first), 0,
-           text + ".");
+    ex.add(Grade::Warning, "lf-line-end", FindingFile::Results, file.lineOf(first), 0, text + ".");
 }
 
 void lintCalibrationLineFeeds(Examination& ex) {
@@ -147,7 +146,8 @@ void lintTabs(Examination& ex) {
     int firstLine = 0, lastLine = 0;
     long long lines = 0;
     const auto separates = [](char c) { return c == ',' || c == '\r' || c == '\n'; };
-    const std::size_t dataEnd = std::min(b.find(EndOfDataByte, ex.data.results.headerEnd), b.size());
+    const std::size_t dataEnd =
+        std::min(b.find(EndOfDataByte, ex.data.results.headerEnd), b.size());
     for (std::size_t i = b.find('\t', ex.data.results.headerEnd); i < dataEnd;
          i = b.find('\t', i + 1)) {
         std::size_t last = i;

@@ -109,8 +109,7 @@ bool sameEntry(const EntryRead& a, const EntryRead& b) {
     return a.item == b.item && a.wordCount == b.wordCount && a.name == b.name &&
            a.valueText == b.valueText && a.hasValue == b.hasValue &&
            bitCast<std::uint32_t>(a.value) == bitCast<std::uint32_t>(b.value) &&
-           a.matched == b.matched && a.number == b.number && a.start == b.start &&
-           a.end == b.end;
+           a.matched == b.matched && a.number == b.number && a.start == b.start && a.end == b.end;
 }
 
 }  // namespace

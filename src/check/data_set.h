@@ -45,7 +45,7 @@ private:
     static constexpr std::size_t WordsPerCount = 8;
     std::size_t bytes_ = 0;
     std::size_t count_ = 1;
-    std::vector<std::uint64_t> bits_;    // bit p: a line begins at offset p, up to bytes_
+    std::vector<std::uint64_t> bits_;  // bit p: a line begins at offset p, up to bytes_
     std::vector<std::size_t> counts_;  // before each run of WordsPerCount words: the bits set
 };
 
@@ -114,10 +114,11 @@ private:
 };
 
 // The calibration entries as read, in the order of the file, kept in a few bytes each (their
-// places as differences, their items in one text): a file of millions of entries (empty lines, or
-// a results file named as the calibration file) takes about its own size, not a copy of every
-// entry's texts. Each entry is made anew, as a value, where it is looked at; an entry that the
-// short form would not give back as it was read is kept whole.
+// places as differences, their items one behind the other): a file of millions of entries (empty
+// lines, or a results file named as the calibration file) takes about its own size, not some 170
+// bytes an entry. Each entry is made anew, as a value, where it is looked at, so a pointer or
+// reference to one lasts only as long as that value: copy what is kept. An entry that the short
+// form would not give back as it was read is kept whole.
 class EntryReads {
     struct Cursor {
         std::size_t number = 0;  // of the entries before
@@ -164,7 +165,7 @@ private:
 
     ByteChunks codes_;
     ByteChunks items_;
-    std::vector<Cursor> cursors_;      // before every CursorEvery-th entry
+    std::vector<Cursor> cursors_;     // before every CursorEvery-th entry
     std::map<int, EntryRead> whole_;  // by number
     std::size_t count_ = 0;
     Cursor last_;
