@@ -15,12 +15,12 @@
 # Each line gives the shape, the size of both inputs, the peak, the peak per input byte, the
 # seconds and the status, for the text report and for the JSON. A run is held to
 # CHECK_MEMORY_CAP_MIB of address space (default 4096), so that a build that takes far more fails
-# instead of taking the machine: its peak then stands as ">cap".
+# (status 134, out of memory) instead of taking the machine; a peak near the cap stands as ">cap".
 #
 #   bench/check_memory.sh [TORVEL_CHECK [MiB ...]]   (default build/src/check/torvel-check, 10 40)
 #
-# The inputs are written to CHECK_MEMORY_DIR (default build/check-memory); needs python3 and
-# /usr/bin/time (Debian: time).
+# The inputs are written to CHECK_MEMORY_DIR (default build/check-memory; some 2.3 GB for 200
+# MiB); needs python3 and /usr/bin/time (Debian: time).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 check=$(realpath "${1:-build/src/check/torvel-check}")
