@@ -2,58 +2,71 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 #include <set>
+#include <string_view>
 
 #include "check/check_text.h"
 #include "textio/text_reader.h"
 
 namespace torvel {
 
-std::vector<std::size_t> loneLineFeeds(const SourceFile& file) {
-    std::vector<std::size_t> at;
-    for (std::size_t i = 0; i < file.bytes.size() && file.bytes[i] != EndOfDataByte; ++i)
-        if (isLoneLineFeed(file.bytes, i)) at.push_back(i);
-    return at;
+std::size_t nextLoneLineFeed(const SourceFile& file, std::size_t from) {
+    const Text& b = file.bytes;
+    // The data end at a Ctrl-Z: none may stand between from and the LF.
+    const std::string_view view(b);
+    for (std::size_t at = b.find('\n', from);; at = b.find('\n', at + 1)) {
+        const std::size_t end = std::min(at, b.size());
+        if (from < end && view.substr(from, end - from).find(EndOfDataByte) != Text::npos)
+            return Text::npos;
+        if (at == Text::npos) return Text::npos;
+        if (isLoneLineFeed(b, at)) return at;
+        from = at + 1;
+    }
 }
 
 void lintResultsLineFeeds(Examination& ex) {
-    const std::vector<std::size_t> at = loneLineFeeds(ex.data.results);
-    if (at.empty()) return;
+    const SourceFile& file = ex.data.results;
+    const std::size_t first = nextLoneLineFeed(file, 0);
+    if (first == Text::npos) return;
+    long long more = 0;
+    for (std::size_t at = first; (at = nextLoneLineFeed(file, at + 1)) != Text::npos;) ++more;
     Text text =
         "the line ends with LF alone, which ends no line and no field for torvel, so it runs "
         "into the next one";
-    if (at.size() > 1)
-        text +=
-            "; " +
-            countText(static_cast<long long>(at.size()) - 1, "more line ends", "more lines end") +
-            " so";
-    ex.add(Grade::Warning, "lf-line-end", FindingFile::Results, ex.data.results.lineOf(at[0]), 0,
-           text + ".");
+    if (more > 0) text += "; " + countText(more, "more line ends", "more lines end") + " so";
+    ex.add(Grade::Warning, "lf-line-end", FindingFile::Results, file.lineOf(first), 0, text + ".");
 }
 
 void lintCalibrationLineFeeds(Examination& ex) {
     const DataSet& data = ex.data;
-    const std::vector<std::size_t> at = loneLineFeeds(data.calibration);
     std::set<int> reported;
-    for (std::size_t offset : at) {
-        // The entries stand in file order: the one that holds the offset is the last that
-        // begins at or before it.
-        const auto after =
-            std::upper_bound(data.entries.begin(), data.entries.end(), offset,
-                             [](std::size_t o, const EntryRead& entry) { return o < entry.start; });
-        const EntryRead* holder = nullptr;
-        if (after != data.entries.begin() && offset < std::prev(after)->end)
-            holder = &*std::prev(after);
+    // The entries stand in file order, as the LFs do: the one that holds an LF is the last that
+    // begins at or before it.
+    auto next = data.entries.begin();
+    std::optional<EntryRead> ahead, begun;
+    for (std::size_t offset = nextLoneLineFeed(data.calibration, 0); offset != Text::npos;
+         offset = nextLoneLineFeed(data.calibration, offset + 1)) {
+        for (;;) {
+            if (!ahead && next != data.entries.end()) {
+                ahead = *next;
+                ++next;
+            }
+            if (!ahead || ahead->start > offset) break;
+            begun = std::move(ahead);
+            ahead.reset();
+        }
+        const EntryRead* holder = begun && offset < begun->end ? &*begun : nullptr;
+        if (!reported.insert(holder != nullptr ? holder->number : -1).second) continue;
         const int line = data.calibration.lineOf(offset);
         if (holder != nullptr) {
-            if (!reported.insert(holder->number).second) continue;
             const int first = data.calibration.lineOf(holder->start);
             const int last = data.calibration.lineOf(holder->end - 1);
             ex.add(Grade::Warning, "lf-line-end", FindingFile::Calibration, line, 0,
                    "the line ends with LF alone, which ends no entry, so lines " +
                        std::to_string(first) + " to " + std::to_string(last) +
                        " are read as the one entry " + quotedText(holder->item) + ".");
-        } else if (reported.insert(-1).second) {
+        } else {
             ex.add(Grade::Warning, "lf-line-end", FindingFile::Calibration, line, 0,
                    "the line ends with LF alone, which ends no entry, so it runs into the next "
                    "line.");
@@ -70,20 +83,14 @@ void lintCtrlZ(Examination& ex, const SourceFile& file, FindingFile which) {
                " after it are never read.");
 }
 
-std::vector<SourceLine> linesOf(const SourceFile& file) {
-    std::vector<SourceLine> lines;
-    const Text& b = file.bytes;
-    for (std::size_t k = 0; k < file.lineStarts.size(); ++k) {
-        const std::size_t start = file.lineStarts[k];
-        if (start >= b.size()) break;
-        const std::size_t end = k + 1 < file.lineStarts.size() ? file.lineStarts[k + 1] : b.size();
-        std::size_t contentEnd = end;
-        while (contentEnd > start && (b[contentEnd - 1] == '\r' || b[contentEnd - 1] == '\n'))
-            --contentEnd;
-        const bool lone = end - contentEnd == 1 && b[contentEnd] == '\n';
-        lines.push_back({start, contentEnd, end, lone});
-    }
-    return lines;
+SourceLine SourceLines::Iterator::operator*() const {
+    const Text& b = file_->bytes;
+    const std::size_t end = file_->lineStarts.after(start_);
+    std::size_t contentEnd = end;
+    while (contentEnd > start_ && (b[contentEnd - 1] == '\r' || b[contentEnd - 1] == '\n'))
+        --contentEnd;
+    const bool lone = end - contentEnd == 1 && b[contentEnd] == '\n';
+    return {start_, contentEnd, end, lone};
 }
 
 bool allBlank(const Text& b, std::size_t from, std::size_t to) {
@@ -102,24 +109,25 @@ EmptyLines lintEmptyLines(Examination& ex) {
     while (lastContent > from &&
            (b[lastContent - 1] == ' ' || b[lastContent - 1] == '\r' || b[lastContent - 1] == '\n'))
         --lastContent;
-    std::vector<const SourceLine*> among;
-    const SourceLine* trailing = nullptr;
-    const std::vector<SourceLine> lines = linesOf(data.results);
-    for (const SourceLine& line : lines) {
-        if (line.start < from || line.start >= dataEnd || line.loneLineFeed) continue;
+    std::size_t firstAmong = Text::npos;
+    long long among = 0;
+    std::size_t trailing = Text::npos;
+    for (const SourceLine& line : linesOf(data.results)) {
+        if (line.start >= dataEnd) break;
+        if (line.start < from || line.loneLineFeed) continue;
         if (!allBlank(b, line.start, line.contentEnd)) continue;
         if (line.start >= lastContent) {
-            if (trailing == nullptr) trailing = &line;
-        } else {
-            among.push_back(&line);
+            trailing = line.start;
+            break;
         }
+        if (among++ == 0) firstAmong = line.start;
     }
     EmptyLines found;
-    if (trailing != nullptr) found.trailingLine = data.results.lineOf(trailing->start);
-    if (among.empty()) return found;
-    const int line = data.results.lineOf(among[0]->start);
+    if (trailing != Text::npos) found.trailingLine = data.results.lineOf(trailing);
+    if (among == 0) return found;
+    const int line = data.results.lineOf(firstAmong);
     const auto first =
-        std::lower_bound(data.reads.begin(), data.reads.end(), among[0]->start,
+        std::lower_bound(data.reads.begin(), data.reads.end(), firstAmong,
                          [](const RecordRead& read, std::size_t o) { return read.start < o; });
     const int number =
         first != data.reads.end() ? first->number : static_cast<int>(data.reads.size()) + 1;
@@ -127,19 +135,21 @@ EmptyLines lintEmptyLines(Examination& ex) {
     Text text =
         "an empty line among the records is read as a field of value 0, so every later "
         "field of the file shifts by one place";
-    if (among.size() > 1)
-        text += "; " + countText(static_cast<long long>(among.size()) - 1,
-                                 "more empty line follows", "more empty lines follow");
+    if (among > 1)
+        text += "; " + countText(among - 1, "more empty line follows", "more empty lines follow");
     ex.add(Grade::Warning, "empty-line", FindingFile::Results, line, 0, text + ".");
     return found;
 }
 
 void lintTabs(Examination& ex) {
     const Text& b = ex.data.results.bytes;
-    std::vector<int> lines;
+    int firstLine = 0, lastLine = 0;
+    long long lines = 0;
     const auto separates = [](char c) { return c == ',' || c == '\r' || c == '\n'; };
-    for (std::size_t i = ex.data.results.headerEnd; i < b.size() && b[i] != EndOfDataByte; ++i) {
-        if (b[i] != '\t') continue;
+    const std::size_t dataEnd =
+        std::min(b.find(EndOfDataByte, ex.data.results.headerEnd), b.size());
+    for (std::size_t i = b.find('\t', ex.data.results.headerEnd); i < dataEnd;
+         i = b.find('\t', i + 1)) {
         std::size_t last = i;
         while (last + 1 < b.size() && b[last + 1] == '\t') ++last;
         const bool startOfField = i == 0 || separates(b[i - 1]);
@@ -148,29 +158,29 @@ void lintTabs(Examination& ex) {
             (i > 0 && b[i - 1] == ' ') || (last + 1 < b.size() && b[last + 1] == ' ');
         if (nextToBlank || (!startOfField && !endOfField)) {
             const int line = ex.data.results.lineOf(i);
-            if (lines.empty() || lines.back() != line) lines.push_back(line);
+            if (lines == 0 || lastLine != line) {
+                if (lines++ == 0) firstLine = line;
+                lastLine = line;
+            }
         }
         i = last;
     }
-    if (lines.empty()) return;
+    if (lines == 0) return;
     Text text =
         "a TAB separates no fields for torvel, so the fields of this line are not read as "
         "they look and the later fields shift";
-    if (lines.size() > 1)
-        text += "; " +
-                countText(static_cast<long long>(lines.size()) - 1, "more line holds",
-                          "more lines hold") +
-                " such a TAB";
-    ex.add(Grade::Warning, "tab-in-record", FindingFile::Results, lines[0], 0, text + ".");
+    if (lines > 1)
+        text += "; " + countText(lines - 1, "more line holds", "more lines hold") + " such a TAB";
+    ex.add(Grade::Warning, "tab-in-record", FindingFile::Results, firstLine, 0, text + ".");
 }
 
 int trailingBlanksLine(const SourceFile& calibration) {
-    const std::vector<SourceLine> lines = linesOf(calibration);
-    if (lines.empty()) return 0;
-    const SourceLine& last = lines.back();
-    const bool blanks = last.end == last.contentEnd && last.contentEnd > last.start &&
-                        allBlank(calibration.bytes, last.start, last.contentEnd);
-    return blanks ? calibration.lineOf(last.start) : 0;
+    const Text& b = calibration.bytes;
+    if (b.empty()) return 0;
+    // The last line, when no line end closes it.
+    const std::size_t lastStart = calibration.lineStarts.back();
+    if (lastStart >= b.size()) return 0;
+    return allBlank(b, lastStart, b.size()) ? calibration.lineOf(lastStart) : 0;
 }
 
 }  // namespace torvel

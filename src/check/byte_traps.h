@@ -16,13 +16,42 @@ struct SourceLine {
     std::size_t end;
     bool loneLineFeed;  // it ends with an LF alone
 };
-std::vector<SourceLine> linesOf(const SourceFile& file);
+
+// The lines of a file, each found as the walk reaches it: a file of many lines needs no list.
+class SourceLines {
+public:
+    explicit SourceLines(const SourceFile& file) : file_(file) {}
+
+    class Iterator {
+    public:
+        Iterator(const SourceFile& file, std::size_t start) : file_(&file), start_(start) {}
+        SourceLine operator*() const;
+        Iterator& operator++() {
+            start_ = file_->lineStarts.after(start_);
+            return *this;
+        }
+        bool operator!=(const Iterator& other) const { return start_ != other.start_; }
+
+    private:
+        const SourceFile* file_;
+        std::size_t start_;
+    };
+    Iterator begin() const { return {file_, 0}; }
+    Iterator end() const { return {file_, file_.bytes.size()}; }
+
+private:
+    const SourceFile& file_;
+};
+inline SourceLines linesOf(const SourceFile& file) {
+    return SourceLines(file);
+}
 
 // Whether the bytes from from to to (or to the end of b) are all blanks.
 bool allBlank(const Text& b, std::size_t from, std::size_t to);
 
-// The offsets of the LFs before the end of data that end nothing for torvel.
-std::vector<std::size_t> loneLineFeeds(const SourceFile& file);
+// The offset of the first LF from from on, before the end of data, that ends nothing for torvel;
+// npos when there is none.
+std::size_t nextLoneLineFeed(const SourceFile& file, std::size_t from);
 
 void lintResultsLineFeeds(Examination& ex);
 void lintCalibrationLineFeeds(Examination& ex);

@@ -60,7 +60,11 @@ TEST(ByteTraps, LoneLineFeedsStandBehindNoCrBeforeTheEndOfData) {
     for (const auto& [bytes, offsets] : cases) {
         SourceFile file;
         file.bytes = bytes;
-        EXPECT_EQ(loneLineFeeds(file), offsets) << shownText(bytes);
+        std::vector<std::size_t> found;
+        for (std::size_t at = nextLoneLineFeed(file, 0); at != Text::npos;
+             at = nextLoneLineFeed(file, at + 1))
+            found.push_back(at);
+        EXPECT_EQ(found, offsets) << shownText(bytes);
     }
 }
 

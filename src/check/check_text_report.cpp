@@ -123,15 +123,19 @@ Text channelSection(const DataSet& data, const Findings& findings) {
 constexpr std::size_t EntriesShown = 24;
 
 Text entrySection(const DataSet& data) {
+    // The entries are made as they are looked at: only the ones shown are kept.
+    std::vector<EntryRead> kept;
+    std::size_t named = 0;
+    for (EntryRead entry : data.entries)
+        if (!entry.name.empty() && named++ < EntriesShown) kept.push_back(std::move(entry));
     std::vector<const EntryRead*> shown;
-    for (const EntryRead& entry : data.entries)
-        if (!entry.name.empty()) shown.push_back(&entry);
+    for (const EntryRead& entry : kept) shown.push_back(&entry);
     Text text = "Calibration entries in " + shownText(data.calibration.name);
     if (shown.empty()) return text + ": none\n";
     text += "\n";
     std::size_t more = 0;
-    if (shown.size() > EntriesShown) {
-        more = shown.size() - (EntriesShown - 4);
+    if (named > EntriesShown) {
+        more = named - (EntriesShown - 4);
         shown.resize(EntriesShown - 4);
     }
     std::size_t lineWidth = 0, itemWidth = 0;

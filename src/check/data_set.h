@@ -8,6 +8,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -21,13 +24,37 @@
 
 namespace torvel {
 
+// Where the lines of a file begin (a line ends at LF, CR LF or CR, as an editor shows it), as one
+// bit a byte with a count every 512 bytes: a file of empty lines takes an eighth of its size for
+// them, not eight bytes a line. With no bytes indexed, one line begins at 0.
+class LineStarts {
+public:
+    LineStarts() = default;
+    explicit LineStarts(const Text& bytes);
+
+    std::size_t size() const { return count_; }
+    // The k-th line start, from 0; k below size().
+    std::size_t operator[](std::size_t k) const;
+    std::size_t back() const { return (*this)[count_ - 1]; }
+    // How many lines begin at or before offset.
+    std::size_t through(std::size_t offset) const;
+    // The first line start behind offset, or the end of the bytes when none is.
+    std::size_t after(std::size_t offset) const;
+
+private:
+    static constexpr std::size_t WordsPerCount = 8;
+    std::size_t bytes_ = 0;
+    std::size_t count_ = 1;
+    std::vector<std::uint64_t> bits_;  // bit p: a line begins at offset p, up to bytes_
+    std::vector<std::size_t> counts_;  // before each run of WordsPerCount words: the bits set
+};
+
 struct SourceFile {
     Text name;  // as typed
     Text bytes;
     bool loaded = false;        // bytes hold the whole file
     std::size_t headerEnd = 0;  // results file: where the records begin, behind the header lines
-    std::vector<std::size_t> lineStarts = {
-        0};  // a line ends at LF, CR LF or CR, as an editor shows it
+    LineStarts lineStarts;
 
     // The line (from 1) that holds the byte at offset; the line after the last line end for the
     // end of the file.
@@ -52,6 +79,96 @@ struct EntryRead : CalibrationEntry {
     int number = 0;  // from 1
     std::size_t start = 0;
     std::size_t end = 0;
+};
+
+// Bytes appended in chunks of 64 KiB: they grow without a copy of what they hold, which would
+// double it for a moment.
+class ByteChunks {
+public:
+    std::size_t size() const { return size_; }
+    unsigned char operator[](std::size_t i) const { return chunks_[i >> Shift][i & (Size - 1)]; }
+    void push_back(unsigned char b) {
+        if (size_ % Size == 0) {
+            chunks_.emplace_back();
+            chunks_.back().reserve(Size);
+        }
+        chunks_.back().push_back(b);
+        ++size_;
+    }
+    void orAt(std::size_t i, unsigned char bits) { chunks_[i >> Shift][i & (Size - 1)] |= bits; }
+    void append(const Text& text) {
+        for (const char c : text) push_back(static_cast<unsigned char>(c));
+    }
+    Text text(std::size_t from, std::size_t length) const {
+        Text t;
+        t.reserve(length);
+        for (std::size_t i = from; i < from + length; ++i) t += static_cast<char>((*this)[i]);
+        return t;
+    }
+
+private:
+    static constexpr int Shift = 16;
+    static constexpr std::size_t Size = std::size_t{1} << Shift;
+    std::vector<std::vector<unsigned char>> chunks_;
+    std::size_t size_ = 0;
+};
+
+// The calibration entries as read, in the order of the file, kept in a few bytes each (their
+// places as differences, their items one behind the other): a file of millions of entries (empty
+// lines, or a results file named as the calibration file) takes about its own size, not some 170
+// bytes an entry. Each entry is made anew, as a value, where it is looked at, so a pointer or
+// reference to one lasts only as long as that value: copy what is kept. An entry that the short
+// form would not give back as it was read is kept whole.
+class EntryReads {
+    struct Cursor {
+        std::size_t number = 0;  // of the entries before
+        std::size_t code = 0;    // where its codes begin
+        std::size_t end = 0;     // the end of the entry before
+        std::size_t item = 0;    // where its item begins in items_
+    };
+
+public:
+    std::size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    EntryRead operator[](std::size_t k) const;
+    void push_back(const EntryRead& entry);
+
+    class Iterator {
+    public:
+        using iterator_category = std::input_iterator_tag;
+        using value_type = EntryRead;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = EntryRead;
+
+        Iterator(const EntryReads& list, Cursor at) : list_(&list), at_(at) {}
+        EntryRead operator*() const { return list_->made(at_); }
+        Iterator& operator++() {
+            at_ = list_->next(at_);
+            return *this;
+        }
+        bool operator==(const Iterator& other) const { return at_.number == other.at_.number; }
+
+    private:
+        const EntryReads* list_;
+        Cursor at_;
+    };
+    Iterator begin() const { return {*this, {}}; }
+    Iterator end() const { return {*this, {count_, 0, 0, 0}}; }
+
+private:
+    static constexpr std::size_t CursorEvery = 64;
+    struct Short;
+    Short decoded(const Cursor& at) const;
+    Cursor next(const Cursor& at) const;
+    EntryRead made(const Cursor& at) const;
+
+    ByteChunks codes_;
+    ByteChunks items_;
+    std::vector<Cursor> cursors_;     // before every CursorEvery-th entry
+    std::map<int, EntryRead> whole_;  // by number
+    std::size_t count_ = 0;
+    Cursor last_;
 };
 
 struct ReadFailure {
@@ -84,7 +201,7 @@ struct DataSet {
     }
 
     std::vector<RecordRead> reads;
-    std::vector<EntryRead> entries;
+    EntryReads entries;
     std::optional<ReadFailure> failure;
 
     // The record read that stored record index of channel, or nullptr.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "check/check_testing.h"
 #include "check/check_text.h"
 #include "check/findings.h"
@@ -16,6 +18,97 @@ TEST(DataSet, LinesAsAnEditorShowsThem) {
     const std::pair<std::size_t, int> cases[] = {{0, 1}, {3, 1},  {4, 2}, {6, 2},
                                                  {7, 3}, {10, 4}, {12, 4}};
     for (const auto& [offset, line] : cases) EXPECT_EQ(read.lineOf(offset), line) << offset;
+}
+
+// The line starts against a plain list of them, on files whose lines cross the index's words of
+// 64 bytes and its counts every 512: each line end, and a CR LF split by a word's end.
+TEST(DataSet, LineStartsAreTheStartsOfAPlainList) {
+    const auto plainStarts = [](const Text& b) {
+        std::vector<std::size_t> starts = {0};
+        for (std::size_t i = 0; i < b.size(); ++i) {
+            if (b[i] == '\r' && i + 1 < b.size() && b[i + 1] == '\n') ++i;
+            if (b[i] == '\r' || b[i] == '\n') starts.push_back(i + 1);
+        }
+        return starts;
+    };
+    const Text files[] = {
+        "",
+        "\r\n",
+        Text(63, 'a') + "\r\n" + Text(1000, '\n') + "b",
+        Text(1200, '\r') + "\r",
+        Text(127, ' ') + "\r\n\r" + Text(600, 'x') + "\n\r\r\n" + Text(511, 'y') + "\r",
+        Text(5000, 'z'),
+    };
+    for (const Text& bytes : files) {
+        const std::vector<std::size_t> starts = plainStarts(bytes);
+        const LineStarts index(bytes);
+        ASSERT_EQ(index.size(), starts.size()) << bytes.size();
+        for (std::size_t k = 0; k < starts.size(); ++k) {
+            EXPECT_EQ(index[k], starts[k]) << bytes.size() << " " << k;
+            const std::size_t next = k + 1 < starts.size() ? starts[k + 1] : bytes.size();
+            EXPECT_EQ(index.after(starts[k]), next) << bytes.size() << " " << k;
+        }
+        for (std::size_t offset = 0; offset <= bytes.size() + 2; ++offset) {
+            const auto through = static_cast<std::size_t>(
+                std::upper_bound(starts.begin(), starts.end(), offset) - starts.begin());
+            EXPECT_EQ(index.through(offset), through) << bytes.size() << " " << offset;
+        }
+    }
+}
+
+// The entries come back as they went in, by index and in order, whether their short form holds
+// them (small and large places, items, values and channels) or they are kept whole (an entry
+// whose words are not its item's, a place behind the one before); across many cursors too.
+TEST(DataSet, EntriesComeBackAsTheyWereRead) {
+    const auto entry = [](Text item, Int16 words, Text name, Text value, float number,
+                          std::vector<int> matched, std::size_t start, std::size_t end) {
+        EntryRead e;
+        e.item = std::move(item);
+        e.wordCount = words;
+        e.name = std::move(name);
+        e.valueText = std::move(value);
+        e.hasValue = words >= 2;
+        e.value = number;
+        e.matched = std::move(matched);
+        e.start = start;
+        e.end = end;
+        return e;
+    };
+    const EntryRead kinds[] = {
+        entry("", 0, "", "", 0, {}, 0, 1),
+        entry("# cylinder 4711", 0, "", "", 0, {}, 3, 20),
+        entry("CO2 400.12", 2, "CO2", "400.12", 400.12f, {0}, 0, 12),
+        entry("co2  1e3 x", 3, "co2", "1e3", 1000, {0, 2, 5}, 200000, 200011),
+        entry("CH4", 1, "CH4", "", 0, {}, 1, 5),
+        entry(Text(300, 'n'), 1, Text(300, 'n'), "", 0, {}, 70000000, 70000301),
+        entry("X 1", 2, "Y", "1", 1, {}, 0, 4),  // words that are not the item's
+        entry("N2O 0.3", 2, "N2O", "0.3", 0.3f, {}, 0, 9),
+    };
+    EntryReads list;
+    std::vector<EntryRead> plain;
+    std::size_t end = 0;
+    for (int k = 0; k < 300; ++k) {
+        EntryRead e = kinds[static_cast<std::size_t>(k * 7) % std::size(kinds)];
+        e.number = k + 1;
+        const std::size_t length = e.end - e.start;
+        e.start += end;
+        e.end = e.start + length;
+        if (k % 11 == 5) e.start -= 1;  // behind the end of the one before
+        end = e.end;
+        list.push_back(e);
+        plain.push_back(e);
+    }
+    const auto same = [](const EntryRead& a, const EntryRead& b) {
+        return a.item == b.item && a.wordCount == b.wordCount && a.name == b.name &&
+               a.valueText == b.valueText && a.hasValue == b.hasValue && a.value == b.value &&
+               a.matched == b.matched && a.number == b.number && a.start == b.start &&
+               a.end == b.end;
+    };
+    ASSERT_EQ(list.size(), plain.size());
+    for (std::size_t k = 0; k < plain.size(); ++k) EXPECT_TRUE(same(list[k], plain[k])) << k;
+    std::size_t k = 0;
+    for (const EntryRead& e : list) EXPECT_TRUE(same(e, plain[k++])) << k;
+    EXPECT_EQ(k, plain.size());
 }
 
 TEST(DataSet, RecordsAndEntriesWhereTheyStand) {

@@ -18,8 +18,9 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-using ByChannel = std::map<int, const EntryRead*>;  // the last entry that names it
-using ByLine = std::map<int, std::vector<const EntryRead*>>;
+// The entries are made as they are looked at, so what is kept of them are copies.
+using ByChannel = std::map<int, EntryRead>;  // the last entry that names it
+using ByLine = std::map<int, std::vector<EntryRead>>;
 
 bool endsAtComma(const SourceFile& file, const EntryRead& entry) {
     return entry.end > entry.start && file.bytes[entry.end - 1] == ',';
@@ -37,7 +38,7 @@ void lintWordlessEntry(Examination& ex, const EntryRead& entry, ByLine& commaSpl
     const SourceFile& file = ex.data.calibration;
     if (entry.name.empty()) return;  // an empty line or a comment
     if (endsAtComma(file, entry) || followsComma(file, entry)) {
-        commaSplit[file.lineOf(entry.start)].push_back(&entry);
+        commaSplit[file.lineOf(entry.start)].push_back(entry);
     } else if (entry.name.find('\t') != Text::npos) {
         ex.addAt(Grade::Warning, "tab-separator", entry,
                  "a TAB stands between name and value, but a TAB separates no words, so the "
@@ -51,9 +52,9 @@ void lintWordlessEntry(Examination& ex, const EntryRead& entry, ByLine& commaSpl
 
 // 'CH4 1,9021': the comma ends the entry k, and the decimals make an entry of their own, which
 // this explains.
-void lintDecimalComma(Examination& ex, std::size_t k, std::set<int>& explained) {
+void lintDecimalComma(Examination& ex, const EntryRead& entry, std::size_t k,
+                      std::set<int>& explained) {
     const DataSet& data = ex.data;
-    const EntryRead& entry = data.entries[k];
     if (!endsAtComma(data.calibration, entry) || k + 1 >= data.entries.size()) return;
     const EntryRead& rest = data.entries[k + 1];
     if (rest.wordCount != 1 || rest.name.empty() || !isDigit(rest.name[0]) ||
@@ -82,22 +83,22 @@ void lintMatches(Examination& ex, const EntryRead& entry, ByChannel& lastMatch) 
     }
     for (int ch : entry.matched) {
         auto previous = lastMatch.find(ch);
-        if (previous != lastMatch.end() && previous->second->value != entry.value)
+        if (previous != lastMatch.end() && previous->second.value != entry.value)
             ex.addAt(Grade::Warning, "named-again", entry,
                      ex.label(ch) + " is named again (first on line " +
-                         std::to_string(ex.data.calibration.lineOf(previous->second->start)) +
+                         std::to_string(ex.data.calibration.lineOf(previous->second.start)) +
                          "), and this value replaces the earlier one.",
                      {ch});
-        lastMatch[ch] = &entry;
+        lastMatch.insert_or_assign(ch, entry);
     }
 }
 
 void tellCommaSplits(Examination& ex, const ByLine& commaSplit) {
     for (const auto& [line, entries] : commaSplit) {
         std::vector<Text> names;
-        for (const EntryRead* entry : entries) names.push_back(quotedText(entry->item));
+        for (const EntryRead& entry : entries) names.push_back(quotedText(entry.item));
         const bool one = entries.size() == 1;
-        ex.addAt(Grade::Warning, "comma-separator", *entries[0],
+        ex.addAt(Grade::Warning, "comma-separator", entries[0],
                  "a comma ends an entry, so " + joinedText(names) +
                      (one ? " is read as an entry without a value and sets nothing."
                           : " are read as entries without a value, and none of them sets "
@@ -108,7 +109,7 @@ void tellCommaSplits(Examination& ex, const ByLine& commaSplit) {
 void tellZeroValues(Examination& ex, const ByChannel& lastMatch) {
     std::map<int, std::vector<int>> zeroBy;  // entry number: the channels it gives 0
     for (const auto& [ch, entry] : lastMatch)
-        if (entry->value == 0) zeroBy[entry->number].push_back(ch);
+        if (entry.value == 0) zeroBy[entry.number].push_back(ch);
     for (const auto& [number, channels] : zeroBy) {
         const EntryRead& entry = ex.data.entries[static_cast<std::size_t>(number - 1)];
         ex.addAt(Grade::Warning, "zero-value", entry,
@@ -241,20 +242,21 @@ std::vector<int> examineEntries(Examination& ex, const Explained& explained) {
     std::set<int> explainedEntries = explained.entries;
     ByChannel lastMatch;
     ByLine commaSplit;
-    for (std::size_t k = 0; k < data.entries.size(); ++k) {
-        const EntryRead& entry = data.entries[k];
+    std::size_t k = 0;
+    for (auto next = data.entries.begin(); next != data.entries.end(); ++next, ++k) {
+        const EntryRead entry = *next;
         if (explainedEntries.count(entry.number) > 0) continue;
         if (entry.wordCount < 2) {
             lintWordlessEntry(ex, entry, commaSplit);
             continue;
         }
-        lintDecimalComma(ex, k, explainedEntries);
+        lintDecimalComma(ex, entry, k, explainedEntries);
         lintMatches(ex, entry, lastMatch);
     }
     tellCommaSplits(ex, commaSplit);
     std::vector<int> calibratedBy(static_cast<std::size_t>(data.channelCount()), 0);
     for (const auto& [ch, entry] : lastMatch)
-        calibratedBy[static_cast<std::size_t>(ch)] = entry->number;
+        calibratedBy[static_cast<std::size_t>(ch)] = entry.number;
     tellZeroValues(ex, lastMatch);
     tellUncalibrated(ex, calibratedBy, explained.channels);
     return calibratedBy;
