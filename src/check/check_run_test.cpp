@@ -396,7 +396,7 @@ std::vector<std::vector<Text>> tsvRows(const Text& text) {
 // each once; the totals go to the standard error. The codes by hand: clean.dat has CO2 and CH4,
 // which clean-cal.dat both names; outside-refs.dat has a CO2 sample before the first reference,
 // one after the last and, so, two references of a channel; cal-unmatched.dat names METHANE,
-// not CH4; cal-three.dat names two channels that the run lacks, one code for both.
+// not CH4; cal-three.dat names two channels that the run lacks, in a row: one note for both.
 TEST(CheckRun, SummaryOfAList) {
     MemoryHost host = exampleHost();
     host.addFile(Dir + "/cal-three.dat", "CO2 400.12\r\nCH4 1.9021\r\nN2O 0.33\r\nSF6 0.01\r\n");
@@ -420,7 +420,7 @@ TEST(CheckRun, SummaryOfAList) {
         {"results.dat", "unmatched.dat", "warning", "0", "1", "1", "0", "1",
          "uncalibrated-channel,unmatched-entry"},
         {"missing.dat", "calconc.dat", "error", "1", "0", "0", "1", "3", "cannot-open"},
-        {"results.dat", "cal-three.dat", "note", "0", "0", "2", "0", "0", "unmatched-entry"},
+        {"results.dat", "cal-three.dat", "note", "0", "0", "1", "0", "0", "unmatched-entry"},
     };
     EXPECT_EQ(tsvRows(result.output), expected);
     EXPECT_EQ(result.output.back(), '\n');

@@ -72,13 +72,64 @@ void lintDecimalComma(Examination& ex, const EntryRead& entry, std::size_t k,
     ex.addAt(Grade::Warning, "decimal-comma", entry, text + ".", entry.matched);
 }
 
-// An entry with a value: the channels it names, or that it names none.
-void lintMatches(Examination& ex, const EntryRead& entry, ByChannel& lastMatch) {
+// Entries in a row that name no channel, told as one note at the first of them: a lab-wide
+// file names many channels that a run lacks, and a note each would make the report many times
+// the size of the file. Blank and comment lines between them keep the row; any other entry
+// with a name ends it.
+class UnmatchedRun {
+public:
+    void add(const DataSet& data, const EntryRead& entry) {
+        const int line = data.calibration.lineOf(entry.start);
+        if (count_ == 0) firstLine_ = line;
+        lastLine_ = line;
+        if (names_.size() < ShownNames) names_.push_back(quotedText(entry.name));
+        ++count_;
+    }
+    void tell(Examination& ex) {
+        if (count_ == 0) return;
+        const Text results = shownText(ex.data.results.name);
+        Text text;
+        if (count_ == 1) {
+            text = names_[0] + " names no channel of " + results + ", so its value sets nothing.";
+        } else {
+            std::vector<Text> shown = names_;
+            if (count_ > static_cast<long long>(ShownNames))
+                shown.push_back(std::to_string(count_ - static_cast<long long>(ShownNames)) +
+                                " more");
+            const Text lines = firstLine_ == lastLine_
+                                   ? "line " + std::to_string(firstLine_)
+                                   : "lines " + std::to_string(firstLine_) + " to " +
+                                         std::to_string(lastLine_);
+            text = std::to_string(count_) + " entries name no channel of " + results + " (" +
+                   lines + ": " + joinedText(shown) + "), so their values set nothing.";
+        }
+        ex.add(Grade::Note, "unmatched-entry", FindingFile::Calibration, firstLine_, 0, text);
+        count_ = 0;
+        names_.clear();
+    }
+
+private:
+    static constexpr std::size_t ShownNames = 3;  // so that the note stays short
+    long long count_ = 0;
+    int firstLine_ = 0;
+    int lastLine_ = 0;
+    std::vector<Text> names_;
+};
+
+// An entry with a value: the channels it names, or that it names none. A name with a TAB in it
+// is told on its own, with why it matches nothing.
+void lintMatches(Examination& ex, const EntryRead& entry, ByChannel& lastMatch,
+                 UnmatchedRun& unmatched) {
+    if (entry.matched.empty() && entry.name.find('\t') == Text::npos) {
+        unmatched.add(ex.data, entry);
+        return;
+    }
+    unmatched.tell(ex);
     if (entry.matched.empty()) {
-        Text text =
-            quotedText(entry.name) + " names no channel of " + shownText(ex.data.results.name);
-        if (entry.name.find('\t') != Text::npos) text += " (a TAB in it separates nothing)";
-        ex.addAt(Grade::Note, "unmatched-entry", entry, text + ", so its value sets nothing.");
+        ex.addAt(Grade::Note, "unmatched-entry", entry,
+                 quotedText(entry.name) + " names no channel of " +
+                     shownText(ex.data.results.name) +
+                     " (a TAB in it separates nothing), so its value sets nothing.");
         return;
     }
     for (int ch : entry.matched) {
@@ -242,17 +293,25 @@ std::vector<int> examineEntries(Examination& ex, const Explained& explained) {
     std::set<int> explainedEntries = explained.entries;
     ByChannel lastMatch;
     ByLine commaSplit;
+    UnmatchedRun unmatched;
     std::size_t k = 0;
     for (auto next = data.entries.begin(); next != data.entries.end(); ++next, ++k) {
         const EntryRead entry = *next;
-        if (explainedEntries.count(entry.number) > 0) continue;
+        // What a decimal comma split off belongs to the entry before it; what the header's
+        // findings tell ends a row of unmatched entries, as any entry with a name does.
+        if (explainedEntries.count(entry.number) > 0) {
+            if (explained.entries.count(entry.number) > 0) unmatched.tell(ex);
+            continue;
+        }
         if (entry.wordCount < 2) {
+            if (!entry.name.empty()) unmatched.tell(ex);
             lintWordlessEntry(ex, entry, commaSplit);
             continue;
         }
         lintDecimalComma(ex, entry, k, explainedEntries);
-        lintMatches(ex, entry, lastMatch);
+        lintMatches(ex, entry, lastMatch, unmatched);
     }
+    unmatched.tell(ex);
     tellCommaSplits(ex, commaSplit);
     std::vector<int> calibratedBy(static_cast<std::size_t>(data.channelCount()), 0);
     for (const auto& [ch, entry] : lastMatch)

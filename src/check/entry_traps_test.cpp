@@ -70,6 +70,75 @@ TEST(EntryTraps, EntriesGiveEachChannelTheEntryThatCalibratesIt) {
     }
 }
 
+// Entries in a row that name no channel are one note at the first of them; blank and comment
+// lines keep the row, any other entry with a name ends it, and a name with a TAB in it is a note
+// of its own. Lines and words by hand; a comma ends an entry.
+TEST(EntryTraps, UnmatchedEntriesInARowAreOneNote) {
+    const Text none = " names no channel of results.dat";
+    const Text sets = ", so its value sets nothing.";
+    const Text several = " entries name no channel of results.dat (";
+    const Text theirs = "), so their values set nothing.";
+    const struct {
+        const char* what;
+        Text calibration;
+        Explained explained;
+        std::vector<std::pair<int, Text>> notes;  // line, words
+    } cases[] = {
+        {"one", "CO2 400\r\nCH4 1.9\r\nN2O 0.33\r\n", {}, {{3, "\"N2O\"" + none + sets}}},
+        {"three, a blank and a comment line between",
+         "CO2 400\r\nN2O 0.33\r\n\r\nSF6 0.01\r\n# lab-wide\r\nCO 0.2\r\nCH4 1.9\r\n",
+         {},
+         {{2, "3" + several + "lines 2 to 6: \"N2O\", \"SF6\" and \"CO\"" + theirs}}},
+        {"five, two on a line",
+         "N2O 0.33, SF6 0.01\r\nCO 0.2\r\nH2 0.5\r\nXE 1\r\nCO2 400\r\nCH4 1.9\r\n",
+         {},
+         {{1, "5" + several + "lines 1 to 4: \"N2O\", \"SF6\", \"CO\" and 2 more" + theirs}}},
+        {"two on one line",
+         "CO2 400\r\nCH4 1.9\r\nN2O 0.33, SF6 0.01\r\n",
+         {},
+         {{3, "2" + several + "line 3: \"N2O\" and \"SF6\"" + theirs}}},
+        {"runs split by entries that name a channel",
+         "N2O 0.33\r\nSF6 0.01\r\nCO2 400\r\nCO 0.2\r\nCH4 1.9\r\nH2 0.5\r\n",
+         {},
+         {{1, "2" + several + "lines 1 to 2: \"N2O\" and \"SF6\"" + theirs},
+          {4, "\"CO\"" + none + sets},
+          {6, "\"H2\"" + none + sets}}},
+        {"a TAB in a name",
+         "N2O 0.33\r\nS\tF6 0.01\r\nCO 0.2\r\nH2 0.5\r\nCO2 400\r\nCH4 1.9\r\n",
+         {},
+         {{1, "\"N2O\"" + none + sets},
+          {2, "\"S\\tF6\"" + none + " (a TAB in it separates nothing)" + sets},
+          {3, "2" + several + "lines 3 to 4: \"CO\" and \"H2\"" + theirs}}},
+        {"an entry without a value between",
+         "N2O 0.33\r\nSF6\r\nCO 0.2\r\nCO2 400\r\nCH4 1.9\r\n",
+         {},
+         {{1, "\"N2O\"" + none + sets}, {3, "\"CO\"" + none + sets}}},
+        {"a decimal comma in the row",
+         "N2O 0,33\r\nSF6 0.01\r\nCO2 400\r\nCH4 1.9\r\n",
+         {},
+         {{1, "2" + several + "lines 1 to 2: \"N2O\" and \"SF6\"" + theirs}}},
+        {"an entry the header's findings tell between",
+         "N2O 0.33\r\nSF6 0.01\r\nCO 0.2\r\nCO2 400\r\nCH4 1.9\r\n",
+         {{2}, {}},
+         {{1, "\"N2O\"" + none + sets}, {3, "\"CO\"" + none + sets}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Examined examined(resultsText(twoChannelCycles()), c.calibration);
+        examineEntries(examined.ex, c.explained);
+        std::vector<std::pair<int, Text>> notes;
+        for (const Finding& f : examined.list) {
+            if (Text(f.code) != "unmatched-entry") continue;
+            EXPECT_EQ(f.grade, Grade::Note);
+            EXPECT_EQ(f.file, FindingFile::Calibration);
+            EXPECT_EQ(f.record, 0);
+            EXPECT_TRUE(f.channels.empty());
+            notes.emplace_back(f.line, f.text);
+        }
+        EXPECT_EQ(notes, c.notes);
+    }
+}
+
 // The value that a decimal comma cut is told as it was meant, its control bytes escaped as
 // everywhere else in the text, whether the entry names a channel or none.
 TEST(EntryTraps, DecimalCommaShowsTheMeantValueEscaped) {
