@@ -3,8 +3,8 @@
 # shapes, as /usr/bin/time -v measures it (its "Maximum resident set size"):
 #   lf, crlf, cr   the example's results followed by empty lines of LF, CR LF or a bare CR
 #   blanks         the example's results followed by blanks
-#   entries        a calibration file of many entries that name no channel of the run (a note
-#                  on each, so the report itself is ten times the input)
+#   entries        a calibration file of many entries that name no channel of the run (one note
+#                  for them all; the JSON lists every entry)
 #   entries-same   a calibration file that gives CO2 the same value again and again
 #   cal-empty      a calibration file of empty CR LF lines, each an entry without a word
 #   long-lines     the example's records, each behind a run of blanks, so its line is long
