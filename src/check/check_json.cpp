@@ -18,9 +18,15 @@ namespace torvel {
 namespace {
 
 // The document as it grows. Small pieces gather in a buffer of their own, where each costs a few
-// instructions, and go to the document a buffer at a time.
-class Sink {
+// instructions, and go to the document a buffer at a time: into one whole text, or, given a sink,
+// into a piece that the sink takes whenever it reaches JsonPieceSize.
+class Stage {
 public:
+    Stage() = default;
+    explicit Stage(const JsonSink& sink) : sink_(&sink) { text_.reserve(JsonPieceSize + Size); }
+    Stage(const Stage&) = delete;
+    Stage& operator=(const Stage&) = delete;
+
     void put(char c) {
         if (used_ == Size) flush();
         stage_[used_++] = c;
@@ -30,6 +36,7 @@ public:
             flush();
             if (text.size() > Size) {
                 text_.append(text);
+                pass();
                 return;
             }
         }
@@ -48,25 +55,39 @@ public:
     }
     void end(const char* written) { used_ = static_cast<std::size_t>(written - stage_); }
     void reserve(std::size_t size) { text_.reserve(size); }
+    // The whole document, without a sink.
     Text take() {
         flush();
         return std::move(text_);
+    }
+    // The rest of the document, to the sink.
+    void finish() {
+        flush();
+        if (!text_.empty()) (*sink_)(text_);
+        text_.clear();
     }
 
 private:
     void flush() {
         text_.append(stage_, used_);
         used_ = 0;
+        pass();
+    }
+    void pass() {
+        if (sink_ == nullptr || text_.size() < JsonPieceSize) return;
+        (*sink_)(text_);
+        text_.clear();
     }
 
     static constexpr std::size_t Size = 4096;
     char stage_[Size];
     std::size_t used_ = 0;
     Text text_;
+    const JsonSink* sink_ = nullptr;
 };
 
 // Appends text as a JSON string: runs of bytes that need no escape are copied whole.
-void putString(Sink& out, std::string_view text) {
+void putString(Stage& out, std::string_view text) {
     static constexpr char Hex[] = "0123456789ABCDEF";
     out.put('"');
     std::size_t plain = 0;
@@ -97,18 +118,18 @@ void putString(Sink& out, std::string_view text) {
     out.put('"');
 }
 
-void putSingle(Sink& out, float value) {
+void putSingle(Stage& out, float value) {
     // The shortest form that reads back as the same single; never an infinity or a NaN.
     char* at = out.room(32);
     out.end(toChars(at, at + 32, value).ptr);
 }
 
-void putInteger(Sink& out, long long value) {
+void putInteger(Stage& out, long long value) {
     char* at = out.room(24);
     out.end(std::to_chars(at, at + 24, value).ptr);
 }
 
-void putDouble(Sink& out, double value) {
+void putDouble(Stage& out, double value) {
     // Nine significant digits, as printf's "%.9g".
     char* at = out.room(32);
     out.end(writeNineDigits(value, at));
@@ -117,13 +138,13 @@ void putDouble(Sink& out, double value) {
 }  // namespace
 
 Text jsonString(const Text& text) {
-    Sink out;
+    Stage out;
     putString(out, text);
     return out.take();
 }
 
 Text jsonNumber(float value) {
-    Sink out;
+    Stage out;
     putSingle(out, value);
     return out.take();
 }
@@ -134,6 +155,9 @@ namespace {
 // of its own, indented by its depth; arrays of numbers on one line.
 class Json {
 public:
+    Json() = default;
+    explicit Json(const JsonSink& sink) : out_(sink) {}
+
     Json& open(std::string_view key, char bracket) {
         member(key);
         out_.put(bracket);
@@ -185,7 +209,7 @@ public:
         return *this;
     }
     // A member or element whose value the caller writes to the returned document itself.
-    Sink& value(std::string_view key) {
+    Stage& value(std::string_view key) {
         member(key);
         return out_;
     }
@@ -193,6 +217,10 @@ public:
     Text result() {
         out_.put('\n');
         return out_.take();
+    }
+    void finish() {
+        out_.put('\n');
+        out_.finish();
     }
 
 private:
@@ -223,7 +251,7 @@ private:
         out_.end(at);
     }
 
-    Sink out_;
+    Stage out_;
     std::vector<char> first_;  // per open object or array: nothing in it yet
 };
 
@@ -366,7 +394,7 @@ void table(Json& json, const DataSet& data, const Findings& findings) {
             const auto c = static_cast<std::size_t>(ch);
             // A cell a line.
             const float value = data.run.recordAt(ch, j).concentration;
-            Sink& out = json.value("");
+            Stage& out = json.value("");
             out.put("{\"text\": ");
             putString(out, formatSingle(value));
             out.put(", \"value\": ");
@@ -453,11 +481,11 @@ Text gradeValue(std::optional<Grade> grade) {
 
 }  // namespace
 
-Text checkJson(const CheckReport& report) {
+namespace {
+
+void document(Json& json, const CheckReport& report) {
     const DataSet& data = report.data;
     const Findings& findings = report.findings;
-    Json json;
-    json.reserve(sizeHint(data, findings));
     json.open("", '{').number("torvel_check", JsonVersion);
     sourceFile(json, "results_file", data.results);
     sourceFile(json, "calibration_file", data.calibration);
@@ -478,7 +506,21 @@ Text checkJson(const CheckReport& report) {
         .text("status_text", checkStatusText(report))
         .number("status", report.status)
         .close('}');
+}
+
+}  // namespace
+
+Text checkJson(const CheckReport& report) {
+    Json json;
+    json.reserve(sizeHint(report.data, report.findings));
+    document(json, report);
     return json.result();
+}
+
+void checkJson(const CheckReport& report, const JsonSink& sink) {
+    Json json(sink);
+    document(json, report);
+    json.finish();
 }
 
 Text summaryJson(const std::vector<SummaryLine>& lines, std::optional<Grade> grade, int status,

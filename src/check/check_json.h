@@ -5,7 +5,10 @@
 // of the same code, as in the SVG plot, so that every document is valid UTF-8.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "check/check_report.h"
@@ -19,8 +22,14 @@ Text jsonString(const Text& text);
 // The shortest decimal that reads back as the same single.
 Text jsonNumber(float value);
 
-// The report of one data set.
+// Where a document goes as it is made: its bytes in order, a piece at a time, each about
+// JsonPieceSize bytes, so that a large document need not be held whole.
+using JsonSink = std::function<void(std::string_view)>;
+inline constexpr std::size_t JsonPieceSize = 64 * 1024;
+
+// The report of one data set, whole or to a sink: the same bytes either way.
 Text checkJson(const CheckReport& report);
+void checkJson(const CheckReport& report, const JsonSink& sink);
 
 // One line of a summary.
 struct SummaryLine {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "check/check_testing.h"
 
 namespace torvel {
@@ -93,6 +95,56 @@ TEST(CheckJson, FindingsAndCellsAreTheReports) {
             }
         EXPECT_FALSE(holdsRawControl(json)) << "JSON escapes every control byte";
     }
+}
+
+// The pieces a sink was given, in order.
+std::vector<Text> piecesOf(const CheckReport& report) {
+    std::vector<Text> pieces;
+    checkJson(report, [&](std::string_view piece) { pieces.emplace_back(piece); });
+    return pieces;
+}
+
+Text joined(const std::vector<Text>& pieces) {
+    Text whole;
+    for (const Text& piece : pieces) whole += piece;
+    return whole;
+}
+
+// A document through a sink is the whole one, byte for byte, for every data set of the fixtures.
+TEST(CheckJson, TheDocumentThroughASinkIsTheWholeOne) {
+    std::istringstream list(fixture("data-sets.txt"));
+    int sets = 0;
+    for (Text line; std::getline(list, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        const std::size_t tab = line.find('\t');
+        ASSERT_NE(tab, Text::npos) << line;
+        SCOPED_TRACE(line);
+        const Text folder = "src/check/testdata/";
+        const DataSet data = readTexts(fixture(folder + line.substr(0, tab)),
+                                       fixture(folder + line.substr(tab + 1)));
+        const CheckReport report = checkReadDataSet(data);
+        const std::vector<Text> pieces = piecesOf(report);
+        EXPECT_EQ(joined(pieces), checkJson(report));
+        for (const Text& piece : pieces) EXPECT_FALSE(piece.empty());
+        ++sets;
+    }
+    EXPECT_GT(sets, 0);
+}
+
+// A document of many pieces: a lab-wide calibration file, of whose thousands of entries none
+// names a channel of the run, each listed and each a finding. No piece is much larger than a
+// piece should be, so that the document is never held whole, and together they are the whole.
+TEST(CheckJson, ALargeDocumentGoesOutInPiecesOfBoundedSize) {
+    Text calibration = fixture("examples/calconc.dat");
+    for (int k = 0; k < 20000; ++k) calibration += "XX" + std::to_string(k) + " 400.12\r\n";
+    const DataSet data = readTexts(fixture("examples/results.dat"), calibration);
+    const CheckReport report = checkReadDataSet(data);
+    const Text whole = checkJson(report);
+    const std::vector<Text> pieces = piecesOf(report);
+    ASSERT_GT(whole.size(), 8 * JsonPieceSize);
+    EXPECT_EQ(joined(pieces), whole);
+    EXPECT_GE(pieces.size(), whole.size() / (2 * JsonPieceSize));
+    for (const Text& piece : pieces) EXPECT_LE(piece.size(), 2 * JsonPieceSize);
 }
 
 }  // namespace

@@ -7,8 +7,7 @@
 int main(int argc, char** argv) {
     torvel::PosixHost host;
     const torvel::CheckResult result =
-        torvel::runCheck(host, std::vector<torvel::Text>(argv + 1, argv + argc));
-    host.writeConsole(result.output);
+        torvel::runCheckOnConsole(host, std::vector<torvel::Text>(argv + 1, argv + argc));
     std::fputs(result.errors.c_str(), stderr);
     return result.status;
 }

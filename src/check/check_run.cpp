@@ -114,13 +114,22 @@ std::optional<Text> readSettings(Host& host, const CheckOptions& options, CheckS
     return std::nullopt;
 }
 
-}  // namespace
-
-Text noOutputLine(const Text& what) {
-    return "torvel-check: no " + what + ", since torvel would stop with a run-time error\n";
+// Why the standard output took not all of the report.
+Text consoleProblem(Host& host, HostFault fault) {
+    if (host.isClosedStream(host.standardOutput())) return "it is closed";
+    switch (fault) {
+        case HostFault::NoSpace:
+            return "no space left";
+        case HostFault::Io:
+            return "an input/output error";
+        default:
+            return "the system refused it";
+    }
 }
 
-CheckResult runCheck(Host& host, const std::vector<Text>& arguments) {
+// A JSON report goes to console, when there is one, as it is made; every other report comes back
+// whole in the result.
+CheckResult run(Host& host, const std::vector<Text>& arguments, const JsonSink* console) {
     CheckResult result;
     CheckOptions options;
     if (const auto problem = parseCheckOptions(arguments, options)) {
@@ -155,7 +164,40 @@ CheckResult runCheck(Host& host, const std::vector<Text>& arguments) {
     CheckReport report = checkDataSet(host, options.resultsName, options.calibrationName, settings);
     writeOutputs(host, options, report, result.errors);
     result.status = report.status;
-    result.output = options.format == ReportFormat::Json ? checkJson(report) : textReport(report);
+    if (options.format != ReportFormat::Json)
+        result.output = textReport(report);
+    else if (console)
+        checkJson(report, *console);
+    else
+        result.output = checkJson(report);
+    return result;
+}
+
+}  // namespace
+
+Text noOutputLine(const Text& what) {
+    return "torvel-check: no " + what + ", since torvel would stop with a run-time error\n";
+}
+
+CheckResult runCheck(Host& host, const std::vector<Text>& arguments) {
+    return run(host, arguments, nullptr);
+}
+
+CheckResult runCheckOnConsole(Host& host, const std::vector<Text>& arguments) {
+    // After the first fault nothing more is written: the bytes after a gap would be no report.
+    HostFault fault = HostFault::None;
+    const JsonSink console = [&](std::string_view piece) {
+        if (fault == HostFault::None && !piece.empty()) fault = host.writeConsole(piece);
+    };
+    CheckResult result = run(host, arguments, &console);
+    console(result.output);
+    result.output.clear();
+    if (fault != HostFault::None) {
+        // A report lost, or cut short, must not pass for one that was read.
+        result.status = CheckUsage;
+        result.errors += "torvel-check: cannot write the report to the standard output: " +
+                         consoleProblem(host, fault) + "\n";
+    }
     return result;
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "check/check_json.h"
 #include "check/check_options.h"
 #include "check/check_testing.h"
 
@@ -369,6 +370,91 @@ TEST(CheckRun, ADeviceIsCheckedAsItsFileWouldBe) {
     EXPECT_NE(fromDevice.output.find("Calibration entries in CONS:"), Text::npos);
     EXPECT_EQ(fromDevice.output.substr(fromDevice.output.find("Table as torvel")),
               fromFile.output.substr(fromFile.output.find("Table as torvel")));
+}
+
+// A lab-wide calibration file of thousands of entries, none of which names a channel of the run:
+// a JSON report of many pieces.
+Text labWideCalibration() {
+    Text calibration = fixture("examples/calconc.dat");
+    for (int k = 0; k < 20000; ++k) calibration += "XX" + std::to_string(k) + " 400.12\r\n";
+    return calibration;
+}
+
+// On the command line the report goes to the standard output, the JSON a piece at a time: the
+// bytes, the errors and the status are those of the report made whole.
+TEST(CheckRun, TheConsoleGetsTheReportAsItWouldBeWhole) {
+    const std::vector<Text> commands[] = {
+        {"example.dat", "example-cal.dat"},
+        {"--format=json", "example.dat", "example-cal.dat"},
+        {"--format=json", "example.dat", "lab.dat"},
+        {"--format=json", "missing.dat", "calconc.dat"},
+        {"--format=json", "results.dat", "calconc.dat", "--plot", "no/p.svg"},
+        {"--format=json", "--summary", "list.txt"},
+        {"--help"},
+        {"results.dat"},
+    };
+    for (const std::vector<Text>& arguments : commands) {
+        SCOPED_TRACE(testing::PrintToString(arguments));
+        MemoryHost host = exampleHost();
+        host.addFile(Dir + "/lab.dat", labWideCalibration());
+        host.addFile(Dir + "/list.txt", "results.dat\tcalconc.dat\n");
+        const CheckResult whole = runCheck(host, arguments);
+        const CheckResult console = runCheckOnConsole(host, arguments);
+        EXPECT_EQ(host.console, whole.output);
+        EXPECT_EQ(console.output, "");
+        EXPECT_EQ(console.errors, whole.errors);
+        EXPECT_EQ(console.status, whole.status);
+    }
+}
+
+// A standard output that takes not all of the report (full, failing, or closed when the check
+// started) gives what it took, the status of an output that cannot be written and a line that
+// says why, never a silent success; nothing more is tried after the first fault.
+TEST(CheckRun, AStandardOutputThatFailsIsAnError) {
+    const struct Case {
+        std::vector<Text> arguments;
+        HostFault fault;  // None: closed
+        std::size_t atByte;
+        const char* why;
+    } cases[] = {
+        {{"--format=json", "example.dat", "lab.dat"},
+         HostFault::NoSpace,
+         3 * JsonPieceSize + 17,
+         "no space left"},
+        {{"--format=json", "example.dat", "lab.dat"}, HostFault::Io, 0, "an input/output error"},
+        {{"--format=json", "example.dat", "lab.dat"}, HostFault::None, 0, "it is closed"},
+        {{"example.dat", "example-cal.dat"}, HostFault::NoSpace, 100, "no space left"},
+        {{"--format=json", "missing.dat", "calconc.dat"},
+         HostFault::Other,
+         5,
+         "the system refused it"},
+        {{"--version"}, HostFault::None, 0, "it is closed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        MemoryHost host = exampleHost();
+        host.addFile(Dir + "/lab.dat", labWideCalibration());
+        const CheckResult whole = runCheck(host, c.arguments);
+        ASSERT_GT(whole.output.size(), c.atByte);
+        if (c.fault == HostFault::None) {
+            host.closeStandardStream(host.standardOutput());
+        } else {
+            host.consoleFault = c.fault;
+            host.consoleFaultAtByte = c.atByte;
+        }
+        const CheckResult result = runCheckOnConsole(host, c.arguments);
+        EXPECT_EQ(result.status, CheckUsage);
+        EXPECT_EQ(host.console, whole.output.substr(0, c.atByte));
+        EXPECT_EQ(result.errors, whole.errors +
+                                     "torvel-check: cannot write the report to the standard "
+                                     "output: " +
+                                     c.why + "\n");
+    }
+    // Nothing to write, nothing to fail: a usage error says only what is wrong with the command.
+    MemoryHost host = exampleHost();
+    host.closeStandardStream(host.standardOutput());
+    EXPECT_EQ(runCheckOnConsole(host, {"results.dat"}).errors,
+              runCheck(host, {"results.dat"}).errors);
 }
 
 // The cells of a TSV text, as a reader of that format takes them: a line a row, split at every
