@@ -270,6 +270,8 @@
       calibrationName: calibration.name,
       withCheck: true,
       forPage: true,
+      // Tests make the check run out of memory on a small file: inputs larger than this.
+      checkLimit: Number(window.torvelCheckLimit) || 0,
       onPlot: (plot) => whenTableDrawn(mine, () => showPlot(plot)),
     });
     showFiles();

@@ -35,9 +35,15 @@ struct PageRun {
 
 PageRun last;
 
+// For the page's tests: inputs larger than this (when not 0) make the check fail as memory running
+// out does, so that a small file shows what the page does with one too large for the check.
+std::size_t checkInputLimit = 0;
+
 // torvel-check and the view of the run; torvel's outcome stays whatever becomes of the check.
 void checkAndView(const torvel::PageRunInputs& inputs, const torvel::RunOutcome& outcome) {
     try {
+        const std::size_t size = inputs.results.size() + inputs.calibration.size();
+        if (checkInputLimit != 0 && size > checkInputLimit) throw std::bad_alloc();
         last.check = std::make_unique<torvel::CheckView>(torvel::checkOnContents(
             inputs.results, inputs.calibration, inputs.resultsName, inputs.calibrationName));
         last.parts[Report] = std::move(last.check->text);
@@ -53,6 +59,9 @@ void checkAndView(const torvel::PageRunInputs& inputs, const torvel::RunOutcome&
 }  // namespace
 
 extern "C" {
+
+// The tests' limit of the check's inputs; 0 for none.
+void torvelWebLimitCheck(std::size_t bytes) { checkInputLimit = bytes; }
 
 // Returns torvel's exit status, or OutOfMemory when torvel's run could not have the memory it
 // needs. With withCheck not 0, torvel-check runs too, once, its report under the two names given

@@ -63,6 +63,7 @@ function run(module, request) {
       if (pointer === 0) return { status: OUT_OF_MEMORY };
       pointers.push(pointer);
     }
+    module._torvelWebLimitCheck(request.checkLimit || 0);
     const status = module._torvelWebRun(pointers[0], inputs[0].length, pointers[1],
                                         inputs[1].length, pointers[2], pointers[3],
                                         request.withCheck ? 1 : 0);

@@ -301,11 +301,15 @@ describe('nothing of an earlier run stands as current', () => {
 });
 
 test('torvel\'s outcome stays when torvel-check runs out of memory, which is said apart', async () => {
-  // torvel stops at once on the empty lines; the check keeps account of every line.
+  // torvel stops at once on the empty lines; the check is to fail as on files too large for the
+  // page's memory, which its own economy no longer lets a test make.
   const results = path.join(scratch, 'empty-lines.dat');
   fs.writeFileSync(results, Buffer.concat([fs.readFileSync(example('results.dat')),
-                                           Buffer.alloc(80 * 1024 * 1024, '\r\n')]));
-  await give(page, results, example('calconc.dat'));
+                                           Buffer.alloc(4 * 1024 * 1024, '\r\n')]));
+  await page.reload();
+  await page.evaluate(() => { window.torvelCheckLimit = 1024 * 1024; });
+  await page.setInputFiles('#calibration-input', example('calconc.dat'));
+  await runAfter(page, () => page.setInputFiles('#results-input', results));
   assert.deepEqual(await verdict(page), {
     kind: 'error',
     headline: 'TORVEL stopped with a run-time error: Subscript out of range.',
@@ -323,10 +327,14 @@ describe('the chosen names, everywhere', () => {
     const make = URL.createObjectURL;
     URL.createObjectURL = (blob) => { window.madeBlobs.push(blob); return make(blob); };
   });
-  const plotText = (target) => target.evaluate(() => {
-    const plots = window.madeBlobs.filter((blob) => blob.type === 'image/svg+xml');
-    return plots[plots.length - 1].text();
-  });
+  // The plot comes after the table, so it is waited for.
+  const plotText = async (target) => {
+    await target.waitForFunction(() => window.madeBlobs.some((blob) => blob.type === 'image/svg+xml'));
+    return target.evaluate(() => {
+      const plots = window.madeBlobs.filter((blob) => blob.type === 'image/svg+xml');
+      return plots[plots.length - 1].text();
+    });
+  };
 
   const cases = [
     ['blanks, markup and letters beyond ASCII', 'Messung <3> Mai.dat', 'Kalibrierung März.txt'],
