@@ -41,8 +41,8 @@ constexpr const char* HelpText =
     "\n"
     "Exit status: 0 when nothing at or above the threshold was found (by default: only\n"
     "notes), 1 for warnings, 3 when torvel would stop with a run-time error, 2 for a usage\n"
-    "error or a plot or flags file that cannot be written. With 3, or when one of them\n"
-    "cannot be written, the plot and the flags file are left empty.\n";
+    "error or a report, plot or flags file that cannot be written. With 3, or when the\n"
+    "plot or the flags file cannot be written, both are left empty.\n";
 
 // An output that the options may name.
 struct Output {
