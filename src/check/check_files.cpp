@@ -6,8 +6,6 @@
 
 namespace torvel {
 
-namespace {
-
 Text faultText(HostFault fault) {
     switch (fault) {
         case HostFault::NotFound:
@@ -30,6 +28,8 @@ Text faultText(HostFault fault) {
             return "the system refused it";
     }
 }
+
+namespace {
 
 std::string hostPath(Host& host, const Text& name) {
     return !name.empty() && name[0] == '/' ? name : host.workingDirectory() + "/" + name;

@@ -13,6 +13,9 @@ namespace torvel {
 // Why a file cannot be written or read, in words; nothing when it went well.
 using FileProblem = std::optional<Text>;
 
+// A host's fault in the words of a file problem.
+Text faultText(HostFault fault);
+
 // Writes the bytes as the new content of the file, made if missing. Refused when the name or
 // the file it reaches is one of the inputs, as torvel would find them: by torvel's file-name
 // rules, without regard to case, or as the same file under another name. opened, when given,

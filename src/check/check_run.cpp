@@ -117,14 +117,7 @@ std::optional<Text> readSettings(Host& host, const CheckOptions& options, CheckS
 // Why the standard output took not all of the report.
 Text consoleProblem(Host& host, HostFault fault) {
     if (host.isClosedStream(host.standardOutput())) return "it is closed";
-    switch (fault) {
-        case HostFault::NoSpace:
-            return "no space left";
-        case HostFault::Io:
-            return "an input/output error";
-        default:
-            return "the system refused it";
-    }
+    return faultText(fault);
 }
 
 // A JSON report goes to console, when there is one, as it is made; every other report comes back
