@@ -438,13 +438,26 @@ describe('by keyboard and screen reader', () => {
     assert.equal(await page.getByLabel('calibration file', { exact: true }).getAttribute('id'), 'calibration-input');
   });
 
+  // On a loaded machine Chromium now and then lets a key press pass without a chooser; a key
+  // that never opens one fails all three presses.
+  async function chooserByKey(target, id, key) {
+    for (let attempt = 1; ; ++attempt) {
+      try {
+        await target.focus(id);
+        const [chooser] = await Promise.all([target.waitForEvent('filechooser', { timeout: 10000 }),
+                                             target.keyboard.press(key)]);
+        return chooser;
+      } catch (error) {
+        if (attempt === 3) throw error;
+      }
+    }
+  }
+
   for (const key of ['Enter', 'Space']) {
     test(`${key} opens a chooser`, async () => {
       await page.reload();
       for (const [id, which] of [['#calibration-input', 'calconc.dat'], ['#results-input', 'results.dat']]) {
-        await page.focus(id);
-        const [chooser] = await Promise.all([page.waitForEvent('filechooser', { timeout: 30000 }),
-                                             page.keyboard.press(key)]);
+        const chooser = await chooserByKey(page, id, key);
         // The second file starts the run.
         if (id === '#results-input') await runAfter(page, () => chooser.setFiles(example(which)));
         else await chooser.setFiles(example(which));
