@@ -74,6 +74,18 @@ void tellOffReferences(Examination& ex, RecordMarks& marks, const std::vector<in
     f.rows = rows;
 }
 
+// The table rows (from 1) whose record of the channel lies between references a and b and gets a
+// concentration from them.
+std::vector<int> bracketedRowsBetween(const std::vector<int>& tableRows, const ChannelSummary& s,
+                                      int a, int b) {
+    std::vector<int> rows;
+    for (std::size_t r = 0; r < tableRows.size(); ++r)
+        if (tableRows[r] > a && tableRows[r] < b && tableRows[r] < s.records &&
+            s.standings[static_cast<std::size_t>(tableRows[r])].standing == Standing::Bracketed)
+            rows.push_back(static_cast<int>(r) + 1);
+    return rows;
+}
+
 void tellDrifts(Examination& ex, RecordMarks& marks, const std::vector<int>& tableRows,
                 const ChannelSummary& s, const std::vector<unsigned>& marked,
                 const CheckSettings& settings) {
@@ -92,16 +104,10 @@ void tellDrifts(Examination& ex, RecordMarks& marks, const std::vector<int>& tab
         for (int j = a + 1; j < b; ++j)
             if (s.standings[static_cast<std::size_t>(j)].standing == Standing::Bracketed)
                 between.push_back(j);
-        std::vector<int> rows;
-        if (!between.empty()) {
-            // Only the records between the two, not every record each serves.
-            std::vector<unsigned>& own = marks[static_cast<std::size_t>(s.channel)];
-            for (int j : between) own[static_cast<std::size_t>(j)] |= Drifting;
-            for (std::size_t r = 0; r < tableRows.size(); ++r)
-                if (tableRows[r] > a && tableRows[r] < b && tableRows[r] < s.records &&
-                    (own[static_cast<std::size_t>(tableRows[r])] & Drifting) != 0)
-                    rows.push_back(static_cast<int>(r) + 1);
-        }
+        // Only the records between the two, not every record each serves.
+        std::vector<unsigned>& own = marks[static_cast<std::size_t>(s.channel)];
+        for (int j : between) own[static_cast<std::size_t>(j)] |= Drifting;
+        const std::vector<int> rows = bracketedRowsBetween(tableRows, s, a, b);
         Finding& f =
             ex.add(Grade::Warning, "reference-drift", FindingFile::Results, ex.lineOf(s.channel, b),
                    ex.readOf(s.channel, b).number,
@@ -140,16 +146,12 @@ void tellGapLimit(Examination& ex, RecordMarks& marks, const std::vector<int>& t
         for (const ReferenceGap& gap : s.longGaps) named = named || (gap.from == a && gap.to == b);
         if (named) continue;
         std::vector<int> between;
-        std::vector<int> rows;
         std::vector<unsigned>& own = marks[static_cast<std::size_t>(s.channel)];
         for (int j = a + 1; j < b; ++j) {
             own[static_cast<std::size_t>(j)] |= InLongGap;
             between.push_back(j);
         }
-        for (std::size_t r = 0; r < tableRows.size(); ++r)
-            if (tableRows[r] > a && tableRows[r] < b && tableRows[r] < s.records &&
-                s.standings[static_cast<std::size_t>(tableRows[r])].standing == Standing::Bracketed)
-                rows.push_back(static_cast<int>(r) + 1);
+        const std::vector<int> rows = bracketedRowsBetween(tableRows, s, a, b);
         Finding& f =
             ex.add(Grade::Warning, "gap-limit", FindingFile::Results, ex.lineOf(s.channel, b),
                    ex.readOf(s.channel, b).number,
