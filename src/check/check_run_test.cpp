@@ -166,6 +166,24 @@ TEST(CheckRun, NoPlotOrFlagsWhenTorvelWouldStop) {
     EXPECT_NE(result.output.find("Input past end of file in module TORVEL"), Text::npos);
 }
 
+// The inputs r.dat (results), c.dat and c.svg, an empty settings file s.txt, the outputs p.svg and
+// f.txt of an earlier run (f.txt fails at its 10th byte), a read-only ro.txt, a directory d.svg
+// and the device /dev/null.
+MemoryHost earlierOutputsHost(const Text& results, const Text& old) {
+    MemoryHost host = hostWith({{"r.dat", results},
+                                {"c.dat", fixture("clean-cal.dat")},
+                                {"c.svg", fixture("clean-cal.dat")},
+                                {"s.txt", ""},
+                                {"p.svg", old},
+                                {"f.txt", old}});
+    host.addFile(Dir + "/ro.txt", old, false);
+    host.addDirectory(Dir + "/d.svg");
+    host.addDevice("/dev/null");
+    host.writeFaults[Dir + "/f.txt"] = HostFault::NoSpace;
+    host.writeFaultAtByte[Dir + "/f.txt"] = 10;
+    return host;
+}
+
 // A check that gives no table (torvel would stop) or cannot write one of its outputs leaves no
 // plot or flags file of an earlier run: each is left empty, and none is made. An input keeps its
 // bytes, and so does a file that cannot be emptied, which makes the status 2.
@@ -218,17 +236,7 @@ TEST(CheckRun, NoPlotOrFlagsOfAnEarlierRunOutlivesOneThatGivesNone) {
          fixture("clean.dat"), CheckClean, "new", "new", ""},
     };
     for (const Case& c : cases) {
-        MemoryHost host = hostWith({{"r.dat", c.results},
-                                    {"c.dat", fixture("clean-cal.dat")},
-                                    {"c.svg", fixture("clean-cal.dat")},
-                                    {"s.txt", ""},
-                                    {"p.svg", old},
-                                    {"f.txt", old}});
-        host.addFile(Dir + "/ro.txt", old, false);
-        host.addDirectory(Dir + "/d.svg");
-        host.addDevice("/dev/null");
-        host.writeFaults[Dir + "/f.txt"] = HostFault::NoSpace;
-        host.writeFaultAtByte[Dir + "/f.txt"] = 10;
+        MemoryHost host = earlierOutputsHost(c.results, old);
         if (Text(c.what) == "both written") host.writeFaults.clear();
         const CheckResult result = runCheck(host, c.arguments);
         EXPECT_EQ(result.status, c.status) << c.what;
