@@ -532,14 +532,19 @@ void checkTextReport(const Text& text) {
 
 // The flags file against torvel's table: the same lines, header and times, as many cells a line,
 // each cell the codes of its kind and marks.
-void checkFlags(const Text& flags, const TorvelRun& torvel) {
+// rows: the table's rows. A channel name may hold CR LF, so the header can take several lines.
+void checkFlags(const Text& flags, const TorvelRun& torvel, std::size_t rows) {
     const auto flagLines = crlfLines(flags, "the flags file has a line without CR LF");
     const auto tableLines = crlfLines(torvel.table, "torvel's table has a line without CR LF");
     check(flagLines.size() == tableLines.size(), "the flags file has not the table's lines",
           static_cast<long long>(flagLines.size()));
-    check(!flagLines.empty() && flagLines[0] == tableLines[0],
-          "the flags file has not the table's header");
-    for (std::size_t l = 1; l < flagLines.size(); ++l) {
+    check(flagLines.size() > rows, "the flags file has no header",
+          static_cast<long long>(flagLines.size()));
+    const std::size_t header = flagLines.size() - rows;
+    for (std::size_t l = 0; l < header; ++l)
+        check(flagLines[l] == tableLines[l], "the flags file has not the table's header",
+              static_cast<long long>(l));
+    for (std::size_t l = header; l < flagLines.size(); ++l) {
         const auto flagCells = split(flagLines[l], '\t');
         const auto tableCells = split(tableLines[l], '\t');
         check(flagCells.size() == tableCells.size(), "a flags line has not the table's cells",
@@ -598,13 +603,17 @@ void checkReportJson(const JsonValue& json, const CheckReport& checked, const To
     std::string header;
     for (const JsonValue& name : tableValue.member("header")->items)
         header += (header.empty() ? "" : "\t") + fileBytes(name.text);
-    check(header == tableLines[0], "JSON: not the table's header");
     const auto& rows = tableValue.member("rows")->items;
-    check(rows.size() + 1 == tableLines.size(), "JSON: not the table's rows",
+    check(rows.size() < tableLines.size(), "JSON: not the table's rows",
           static_cast<long long>(rows.size()));
+    // A channel name may hold CR LF: the header takes the lines before the rows.
+    const std::size_t headerLines = tableLines.size() - rows.size();
+    std::string tableHeader = tableLines[0];
+    for (std::size_t l = 1; l < headerLines; ++l) tableHeader += "\r\n" + tableLines[l];
+    check(header == tableHeader, "JSON: not the table's header");
     for (std::size_t r = 0; r < rows.size(); ++r) {
-        const auto tableCells = split(tableLines[r + 1], '\t');
-        const auto flagCells = split(flagLines[r + 1], '\t');
+        const auto tableCells = split(tableLines[headerLines + r], '\t');
+        const auto flagCells = split(flagLines[headerLines + r], '\t');
         const auto& cells = rows[r].member("cells")->items;
         check(
             std::to_string(static_cast<long long>(rows[r].member("time")->number)) == tableCells[0],
@@ -743,7 +752,7 @@ void checkDataSetInput(unsigned char choice, const std::string& results,
               "the flags file is not the library's flags table");
         checkUtf8(plot, "the plot is not UTF-8");
         checkSvg(plot);
-        if (torvel.status == 0) checkFlags(flags, torvel);
+        if (torvel.status == 0) checkFlags(flags, torvel, checked.findings.rows.size());
     } else {
         check(!host.exists(Directory + PlotName) && !host.exists(Directory + FlagsName),
               "a plot or flags file without a computation");
